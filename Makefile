@@ -1,0 +1,36 @@
+# The two set-up commands of the README, and the developer targets.
+BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
+JOBS ?= $(shell nproc)
+XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
+
+.PHONY: run test build bench test-sanitize clean
+
+run:
+	@tools/install-deps.sh build
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then tools/install-deps.sh test; fi
+	@$(MAKE) --no-print-directory build
+	@tools/run-game.sh $(BUILD_DIR)/vorblin-tessels
+
+build:
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test:
+	@tools/install-deps.sh test
+	@$(MAKE) --no-print-directory build
+	@cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	@tools/install-deps.sh test
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON > /dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+bench:
+	@tools/install-deps.sh bench
+	@$(MAKE) --no-print-directory build
+	@cd $(BUILD_DIR) && $(XVFB) sh ../bench/run.sh
+
+clean:
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

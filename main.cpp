@@ -1,0 +1,3 @@
+int RunGame();
+
+int main() { return RunGame(); }

@@ -1,0 +1,208 @@
+#include "runtime/gc.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/text.h"
+
+int gc_unmarked_colour = 1;
+int gc_new_bytes = 0;
+std::atomic<int> gc_external_bytes{0};
+int gc_live_bytes = 0;
+int gc_marked_bytes = 0;
+int gc_free_bytes = 0;
+gc_object gc_live_list;
+gc_object gc_queue;
+gc_object gc_marked_list;
+gc_object gc_free_list;
+gc_object* gc_pools[8];
+
+namespace {
+
+gc_root_base* root_chain = nullptr;
+
+constexpr int MAX_POOLED_SIZE = 56;
+
+void list_clear(gc_object* sentinel) {
+    sentinel->next = sentinel;
+    sentinel->prev = sentinel;
+}
+
+bool list_empty(const gc_object* sentinel) { return sentinel->next == sentinel; }
+
+void list_unlink(gc_object* object) {
+    object->prev->next = object->next;
+    object->next->prev = object->prev;
+}
+
+void list_append(gc_object* sentinel, gc_object* object) {
+    object->prev = sentinel->prev;
+    object->next = sentinel;
+    sentinel->prev->next = object;
+    sentinel->prev = object;
+}
+
+// Moves every element of from to the tail of to, in order, leaving from empty.
+void list_splice_tail(gc_object* to, gc_object* from) {
+    if (list_empty(from)) return;
+    gc_object* first = from->next;
+    gc_object* last = from->prev;
+    first->prev = to->prev;
+    to->prev->next = first;
+    last->next = to;
+    to->prev = last;
+    list_clear(from);
+}
+
+int object_size(const gc_object* object) { return object->flags & ~7; }
+
+void scan(gc_object* object) {
+    list_append(&gc_marked_list, object);
+    gc_marked_bytes += object_size(object);
+    object->mark();
+}
+
+// Lazy destruction: at least as many garbage bytes as are being allocated.
+void destroy_pending_garbage(int size) {
+    int new_bytes = gc_new_bytes;
+    int target = gc_free_bytes - size > 0 ? gc_free_bytes - size : 0;
+    while (gc_free_bytes > target) {
+        gc_object* garbage = gc_free_list.next;
+        list_unlink(garbage);
+        delete garbage;
+    }
+    // String buffers freed by those destructors are not new bytes given back.
+    gc_new_bytes = new_bytes;
+}
+
+bool list_contains(const gc_object* sentinel, const void* address) {
+    for (const gc_object* object = sentinel->next; object != sentinel; object = object->next) {
+        if (object == address) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void* gc_object::operator new(std::size_t bytes) { return gc_alloc(static_cast<int>(bytes)); }
+
+void gc_object::operator delete(void* block) { gc_release(static_cast<gc_object*>(block)); }
+
+bool Object::Equals(Object* other) { return other == this; }
+
+int Object::Compare(Object* other) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(this) - reinterpret_cast<intptr_t>(other));
+}
+
+String Object::DebugText() { return String(U"+Object\n"); }
+
+String ThrowableObject::DebugText() { return String(U"+ThrowableObject\n"); }
+
+gc_root_base::gc_root_base() : next_root(root_chain) { root_chain = this; }
+
+void gc_init() {
+    list_clear(&gc_live_list);
+    list_clear(&gc_queue);
+    list_clear(&gc_marked_list);
+    list_clear(&gc_free_list);
+}
+
+void gc_out_of_memory() {
+    static const char message[] = "Talvex Runtime Error : Out of memory\n";
+    std::fflush(stdout);
+    if (write(STDOUT_FILENO, message, sizeof message - 1) < 0) {
+        // Nothing more can be said when standard output is gone.
+    }
+    _exit(255);
+}
+
+void* gc_alloc(int bytes) {
+    int size = (bytes + 7) & ~7;
+    gc_new_bytes += size;
+    destroy_pending_garbage(size);
+    gc_object* block;
+    if (size <= MAX_POOLED_SIZE && gc_pools[size / 8]) {
+        block = gc_pools[size / 8];
+        gc_pools[size / 8] = block->next;
+    } else {
+        block = static_cast<gc_object*>(std::malloc(size));
+        if (!block) gc_out_of_memory();
+    }
+    block->flags = size | gc_unmarked_colour;
+    list_append(&gc_live_list, block);
+    gc_live_bytes += size;
+    return block;
+}
+
+void gc_release(gc_object* object) {
+    int size = object_size(object);
+    gc_free_bytes -= size;
+    if (size <= MAX_POOLED_SIZE) {
+        object->next = gc_pools[size / 8];
+        gc_pools[size / 8] = object;
+    } else {
+        std::free(object);
+    }
+}
+
+void gc_move_to_queue(gc_object* object) {
+    object->flags ^= 1;
+    list_unlink(object);
+    list_append(&gc_queue, object);
+}
+
+void gc_mark_now(gc_object* object) {
+    if (!object || !gc_is_unmarked(object)) return;
+    object->flags ^= 1;
+    list_unlink(object);
+    scan(object);
+}
+
+void gc_mark_queued(int target) {
+    while (gc_marked_bytes < target && !list_empty(&gc_queue)) {
+        gc_object* object = gc_queue.next;
+        list_unlink(object);
+        scan(object);
+    }
+}
+
+void gc_sweep() {
+    if (gc_marked_bytes != gc_live_bytes) {
+        gc_free_bytes += gc_live_bytes - gc_marked_bytes;
+        list_splice_tail(&gc_free_list, &gc_live_list);
+    }
+    // The live list is empty here: its unmarked objects just went to the free
+    // list, or there were none because every live byte was marked.
+    list_splice_tail(&gc_live_list, &gc_marked_list);
+    gc_live_bytes = gc_marked_bytes;
+    gc_marked_bytes = 0;
+    gc_unmarked_colour ^= 1;
+}
+
+void gc_mark_roots() {
+    for (const gc_root_base* root = root_chain; root; root = root->next_root) root->enqueue_referent();
+}
+
+void gc_collect() {
+    int external = gc_external_bytes.load();
+    if (gc_new_bytes + external <= GC_TRIGGER_BYTES) {
+        int64_t new_bytes = gc_new_bytes;
+        int64_t target = new_bytes + ((gc_live_bytes - new_bytes) * new_bytes) / GC_TRIGGER_BYTES;
+        gc_mark_queued(static_cast<int>(target));
+        return;
+    }
+    gc_external_bytes.fetch_sub(external);
+    gc_mark_queued(2147483647);
+    gc_sweep();
+    gc_mark_roots();
+    gc_new_bytes = 0;
+}
+
+void gc_add_external_bytes(int bytes) { gc_external_bytes.fetch_add(bytes); }
+
+bool gc_is_live_object(const void* address) {
+    return address && (list_contains(&gc_live_list, address) || list_contains(&gc_queue, address) ||
+                       list_contains(&gc_marked_list, address));
+}

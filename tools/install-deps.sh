@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs the Debian packages that are not installed yet: apt-get directly as
+# root, through sudo otherwise. Usage: install-deps.sh build|test|bench|fuzz
+set -eu
+
+build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
+tests="libgtest-dev libgmock-dev xvfb xauth"
+case "${1:-build}" in
+  build) wanted="$build" ;;
+  test) wanted="$build $tests" ;;
+  bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind" ;;
+  fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" ;;
+  *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
+esac
+
+missing=""
+for package in $wanted; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $package"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then apt="apt-get"; else apt="sudo apt-get"; fi
+echo "Installing:$missing"
+$apt update -qq
+DEBIAN_FRONTEND=noninteractive $apt install -y -qq $missing
