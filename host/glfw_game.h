@@ -1,0 +1,66 @@
+// The GLFW host: the window, the main loop, input translation, joysticks and
+// paths. One instance exists (VxTalvexGame); GLFW callbacks reach it through
+// vx_game.
+#pragma once
+
+#include "host/game.h"
+
+struct GLFWwindow;
+
+class VxGlfwGame : public VxGame {
+public:
+    VxGlfwGame();
+
+    void SetUpdateRate(int hz) override;
+    int Millisecs() override;
+    int CountJoysticks(bool update) override;
+    bool PollJoystick(int port, Array<float> x, Array<float> y, Array<float> z, Array<bool> buttons) override;
+    void OpenUrl(const String& url) override;
+    void SetMouseVisible(bool visible) override;
+    void SetMousePosition(double x, double y) override;
+    void SetClipboard(const String& text) override;
+    String GetClipboard() override;
+    int WindowWidth() override;
+    int WindowHeight() override;
+    void OpenWindow(int width, int height, int flags) override;
+    void SetWindowIcon(const String& path) override;
+    void SetWindowPosition(int x, int y) override;
+    void SetWindowSize(int width, int height) override;
+    void SetWindowSizeLimits(int min_width, int min_height, int max_width, int max_height) override;
+    void SetWindowTitle(const String& title) override;
+    Array<VxDisplayMode*> GetDisplayModes() override;
+    VxDisplayMode* GetDesktopMode() override;
+    void SetSwapInterval(int interval) override;
+    String ResolvePath(const String& path) override;
+    unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth) override;
+    unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                 int* hertz) override;
+
+    // The main loop; returns when GLFW's should-close flag is set.
+    void Run();
+    GLFWwindow* Window() const { return window_; }
+
+    // The primary monitor's mode, read once at start.
+    struct DesktopMode {
+        int width, height, red_bits, green_bits, blue_bits, refresh_rate;
+    } desktop_mode{};
+
+protected:
+    GLFWwindow* window_ = nullptr;
+    int window_width_ = 0;
+    int window_height_ = 0;
+    int swap_interval_ = 1;
+    bool had_focus_ = false;
+    double update_period_ = 0;
+    double next_update_time_ = 0;
+    String application_directory_;
+    String internal_directory_;
+    int joystick_ids_[4] = {};
+    int joystick_count_ = 0;
+    bool joysticks_counted_ = false;
+};
+
+class VxTalvexGame final : public VxGlfwGame {
+public:
+    ~VxTalvexGame() override;
+};

@@ -1,0 +1,3 @@
+#include "host/glfw_game.h"
+
+unsigned char* VxGlfwGame::LoadImageData(const String&, int*, int*, int*) { return nullptr; }

@@ -1,0 +1,3 @@
+#include "host/glfw_game.h"
+
+unsigned char* VxGlfwGame::LoadAudioData(const String&, int*, int*, int*, int*) { return nullptr; }
