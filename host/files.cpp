@@ -1,6 +1,55 @@
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "host/game.h"
 
-// Path resolution, whole-file loading and the saved-state file.
+// Whole-file loading and the saved-state file.
+
+namespace {
+
+constexpr int LOAD_BLOCK_BYTES = 4096;
+constexpr char STATE_FILE[] = "./.talvexstate";
+constexpr char STATE_TEMP_FILE[] = "./.talvexstate.tmp";
+
+// Reads the rest of file into bytes, one block at a time, until a short read.
+// Returns false on a read error (a directory opens but cannot be read) or when
+// the total would not fit an int length.
+bool ReadWholeFile(FILE* file, std::vector<unsigned char>& bytes) {
+    size_t got = LOAD_BLOCK_BYTES;
+    while (got == LOAD_BLOCK_BYTES) {
+        size_t old_size = bytes.size();
+        if (old_size > static_cast<size_t>(INT32_MAX) - LOAD_BLOCK_BYTES) return false;
+        bytes.resize(old_size + LOAD_BLOCK_BYTES);
+        got = std::fread(bytes.data() + old_size, 1, LOAD_BLOCK_BYTES, file);
+        bytes.resize(old_size + got);
+    }
+    return !std::ferror(file);
+}
+
+// The decoded text of an open file, which it closes; empty when unreadable.
+String ReadTextAndClose(FILE* file) {
+    if (!file) return String();
+    std::vector<unsigned char> bytes;
+    bool complete = ReadWholeFile(file, bytes);
+    std::fclose(file);
+    if (!complete) return String();
+    return String::DecodeBytes(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// Writes all bytes and forces them to the disk, so that a later rename never
+// exposes a file whose content is still only in the page cache.
+bool WriteDurably(FILE* file, const std::string& bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+    if (std::fflush(file) != 0) return false;
+    return fsync(fileno(file)) == 0;
+}
+
+}  // namespace
 
 FILE* VxGame::OpenFile(const String& path, const String& mode) {
     String resolved = ResolvePath(path);
@@ -8,7 +57,41 @@ FILE* VxGame::OpenFile(const String& path, const String& mode) {
     return std::fopen(resolved.To8Bit().c_str(), mode.To8Bit().c_str());
 }
 
-unsigned char* VxGame::LoadData(const String&, int*) { return nullptr; }
-String VxGame::LoadTextFile(const String&) { return String(); }
-String VxGame::LoadState() { return String(); }
-int VxGame::SaveState(const String&) { return -1; }
+unsigned char* VxGame::LoadData(const String& path, int* length) {
+    FILE* file = OpenFile(path, String(U"rb"));
+    if (!file) return nullptr;
+    std::vector<unsigned char> bytes;
+    bool complete = ReadWholeFile(file, bytes);
+    std::fclose(file);
+    if (!complete) return nullptr;
+    // malloc(0) may return null, which would read as "cannot open".
+    auto* data = static_cast<unsigned char*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (!data) return nullptr;
+    if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+    *length = static_cast<int>(bytes.size());
+    gc_add_external_bytes(*length);
+    return data;
+}
+
+String VxGame::LoadTextFile(const String& path) { return ReadTextAndClose(OpenFile(path, String(U"rb"))); }
+
+String VxGame::LoadState() { return ReadTextAndClose(OpenFile(String(U"./.talvexstate"), String(U"rb"))); }
+
+// The state goes to a temporary file first and replaces the old one only once
+// it is complete on disk, so a failed write never leaves a truncated state.
+int VxGame::SaveState(const String& state) {
+    FILE* file = OpenFile(String::From8Bit(STATE_TEMP_FILE), String(U"wb"));
+    if (!file) return -1;
+    bool written = WriteDurably(file, state.ToUtf8());
+    bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        std::remove(STATE_TEMP_FILE);
+        return -2;
+    }
+    String target = ResolvePath(String::From8Bit(STATE_FILE));
+    if (std::rename(STATE_TEMP_FILE, target.To8Bit().c_str()) != 0) {
+        std::remove(STATE_TEMP_FILE);
+        return -1;
+    }
+    return 0;
+}
