@@ -45,6 +45,8 @@ public:
         }
 
         static Rep* Create(int length) {
+            // A length whose buffer size cannot be counted is a failed allocation.
+            if (length > (INT32_MAX - HEADER_BYTES) / static_cast<int>(sizeof(Element))) gc_out_of_memory();
             void* block = gc_alloc(HEADER_BYTES + length * static_cast<int>(sizeof(Element)));
             Rep* rep = ::new (block) Rep(length);
             std::uninitialized_value_construct_n(rep->elements(), length);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/gc.h"
 
@@ -29,7 +30,9 @@ void inspect(const char* pointer_text) {
         DebugLog(String());
         return;
     }
-    DebugLog(static_cast<Object*>(static_cast<gc_object*>(address))->DebugText());
+    // Array buffers are collected objects without a debug text.
+    auto* object = dynamic_cast<Object*>(static_cast<gc_object*>(address));
+    DebugLog(object ? object->DebugText() : String());
 }
 
 // Returns when a command asks to continue; every other outcome exits.
@@ -67,9 +70,9 @@ void debug_prompt() {
 // Error text is 8-bit; reading its bytes back unsigned keeps characters
 // 128..255 intact when Print encodes them as UTF-8.
 String from_latin1(const char* text) {
-    String result;
-    for (const char* c = text; *c; ++c) result += String::FromChar(static_cast<unsigned char>(*c));
-    return result;
+    std::vector<String::Char> chars(text, text + std::strlen(text));
+    for (String::Char& c : chars) c = static_cast<unsigned char>(c);
+    return String::FromChars(chars.data(), static_cast<int>(chars.size()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -92,8 +93,12 @@ void gc_object::operator delete(void* block) { gc_release(static_cast<gc_object*
 
 bool Object::Equals(Object* other) { return other == this; }
 
+// The sign of the identity difference: the raw difference cut to 32 bits could
+// order two objects the wrong way round, or call distinct objects equal.
 int Object::Compare(Object* other) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(this) - reinterpret_cast<intptr_t>(other));
+    auto self = reinterpret_cast<uintptr_t>(this);
+    auto that = reinterpret_cast<uintptr_t>(other);
+    return (self > that) - (self < that);
 }
 
 String Object::DebugText() { return String(U"+Object\n"); }
@@ -147,7 +152,10 @@ void gc_release(gc_object* object) {
     }
 }
 
+void (*gc_white_reference_probe)(gc_object* object) = nullptr;
+
 void gc_move_to_queue(gc_object* object) {
+    if (gc_white_reference_probe) return gc_white_reference_probe(object);
     object->flags ^= 1;
     list_unlink(object);
     list_append(&gc_queue, object);
@@ -155,6 +163,7 @@ void gc_move_to_queue(gc_object* object) {
 
 void gc_mark_now(gc_object* object) {
     if (!object || !gc_is_unmarked(object)) return;
+    if (gc_white_reference_probe) return gc_white_reference_probe(object);
     object->flags ^= 1;
     list_unlink(object);
     scan(object);
@@ -185,12 +194,23 @@ void gc_mark_roots() {
     for (const gc_root_base* root = root_chain; root; root = root->next_root) root->enqueue_referent();
 }
 
+namespace {
+
+// Marks about as many bytes as were allocated, scaled by the live heap against
+// the trigger. Saturates so that a huge live heap cannot wrap the target.
+int incremental_target() {
+    int64_t new_bytes = gc_new_bytes;
+    int64_t target = new_bytes + ((gc_live_bytes - new_bytes) * new_bytes) / GC_TRIGGER_BYTES;
+    return static_cast<int>(std::clamp<int64_t>(target, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 void gc_collect() {
     int external = gc_external_bytes.load();
-    if (gc_new_bytes + external <= GC_TRIGGER_BYTES) {
-        int64_t new_bytes = gc_new_bytes;
-        int64_t target = new_bytes + ((gc_live_bytes - new_bytes) * new_bytes) / GC_TRIGGER_BYTES;
-        gc_mark_queued(static_cast<int>(target));
+    // Summed in 64 bits: loaders may report enough external bytes to wrap an int.
+    if (int64_t{gc_new_bytes} + external <= GC_TRIGGER_BYTES) {
+        gc_mark_queued(incremental_target());
         return;
     }
     gc_external_bytes.fetch_sub(external);

@@ -99,6 +99,12 @@ inline bool gc_is_unmarked(const gc_object* object) {
 
 void gc_move_to_queue(gc_object* object);
 
+// Heap checking only (runtime/gc_check.h): while set, the two marking entry
+// points hand every white object they are given to the probe instead of
+// marking it, so a black object's mark reveals its white referents without
+// changing the heap. Always null outside the checker.
+extern void (*gc_white_reference_probe)(gc_object* object);
+
 // The write barrier: one colour comparison in the common case.
 inline void gc_enqueue(gc_object* object) {
     if (object && gc_is_unmarked(object)) gc_move_to_queue(object);

@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,16 +18,21 @@ namespace {
 int buffer_bytes(int length) { return length * 4 + 8; }
 
 constexpr int TO_INT_MAX_CHARS = 63;
+// The longest text whose buffer size still fits the collector's int counters.
+constexpr int64_t MAX_LENGTH = (INT32_MAX - 8) / 4;
 
 }  // namespace
 
-String::Buffer* String::Allocate(int length) {
+String::Buffer* String::Allocate(int64_t length) {
     if (length <= 0) return &empty_buffer_;
+    // Lengths come from sums and file sizes: one too long to count is treated
+    // like a failed allocation rather than wrapped into a short buffer.
+    if (length > MAX_LENGTH) gc_out_of_memory();
     auto* buffer = static_cast<Buffer*>(std::malloc(buffer_bytes(length)));
     if (!buffer) gc_out_of_memory();
     buffer->refs = 1;
-    buffer->length = length;
-    gc_new_bytes += buffer_bytes(length);
+    buffer->length = static_cast<int32_t>(length);
+    gc_new_bytes += buffer_bytes(buffer->length);
     return buffer;
 }
 
@@ -72,7 +78,11 @@ String String::FromInt(int value) {
     return From8Bit(text);
 }
 
-String String::From8Bit(const char* text) { return From8Bit(text, static_cast<int>(std::strlen(text))); }
+String String::From8Bit(const char* text) {
+    std::size_t length = std::strlen(text);
+    if (length > MAX_LENGTH) gc_out_of_memory();
+    return From8Bit(text, static_cast<int>(length));
+}
 
 String String::From8Bit(const char* bytes, int count) {
     String result(Allocate(count));
@@ -126,7 +136,7 @@ int String::FindLast(const String& needle) const {
 String String::operator+(const String& other) const {
     if (Length() == 0) return other;
     if (other.Length() == 0) return *this;
-    String result(Allocate(Length() + other.Length()));
+    String result(Allocate(int64_t{Length()} + other.Length()));
     std::memcpy(result.chars(), chars(), Length() * sizeof(Char));
     std::memcpy(result.chars() + Length(), other.chars(), other.Length() * sizeof(Char));
     return result;

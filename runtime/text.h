@@ -74,7 +74,8 @@ private:
     static Buffer empty_buffer_;
 
     explicit String(Buffer* buffer) : buffer_(buffer) {}
-    static Buffer* Allocate(int length);
+    // Never returns null; a length too large to count ends the process.
+    static Buffer* Allocate(int64_t length);
     static void Release(Buffer* buffer);
     Char* chars() const { return reinterpret_cast<Char*>(buffer_ + 1); }
 
