@@ -1,3 +1,52 @@
-int RunGame();
+// The program entry: the one place that knows both the host and the game.
+#include <GLFW/glfw3.h>
 
-int main() { return RunGame(); }
+#include <clocale>
+#include <cstdio>
+
+#include "game/my_app.h"
+#include "host/glfw_game.h"
+#include "runtime/error.h"
+#include "runtime/gc.h"
+
+namespace {
+
+void report_glfw_error(int code, const char* message) {
+    std::printf("GLFW Error: err=%i, msg=%s\n", code, message);
+    std::fflush(stdout);
+}
+
+void read_desktop_mode(VxGlfwGame& game) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    game.desktop_mode = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits,
+                         mode->refreshRate};
+}
+
+}  // namespace
+
+int main() {
+    glfwSetErrorCallback(report_glfw_error);
+    if (!glfwInit()) {
+        std::puts("glfwInit failed");
+        return -1;
+    }
+    // The host lives for the whole process and is never freed.
+    VxGlfwGame* game = new VxTalvexGame;
+    read_desktop_mode(*game);
+    install_signal_handlers();
+    if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
+    gc_init();
+    try {
+        InitGameGlobals();
+        gc_mark_roots();
+        new c_MyApp;
+        if (game->Delegate()) game->Run();
+    } catch (ThrowableObject* exception) {
+        glfwTerminate();
+        game->HandleUncaught(exception);
+    }
+    glfwTerminate();
+    return 0;
+}

@@ -1,0 +1,170 @@
+#include "framework/input_device.h"
+
+#include "framework/app.h"
+#include "host/game.h"
+
+namespace {
+
+constexpr int JOYSTICK_PORTS = 4;
+constexpr int JOYSTICK_BUTTONS = 32;
+constexpr int TOUCHES = 32;
+
+bool valid_key(int key) { return key > 0 && key < c_InputDevice::KEY_COUNT; }
+
+// The other half of the linked pointer keys, or 0.
+int linked_key(int key) {
+    if (key == c_InputDevice::KEY_MOUSE_LEFT) return c_InputDevice::KEY_TOUCH0;
+    if (key == c_InputDevice::KEY_TOUCH0) return c_InputDevice::KEY_MOUSE_LEFT;
+    return 0;
+}
+
+}  // namespace
+
+c_JoyState::c_JoyState() : joyX(2), joyY(2), joyZ(2), buttons(JOYSTICK_BUTTONS) {}
+
+void c_JoyState::mark() {
+    joyX.enqueue_buffer();
+    joyY.enqueue_buffer();
+    joyZ.enqueue_buffer();
+    buttons.enqueue_buffer();
+    Object::mark();
+}
+
+c_InputDevice::c_InputDevice()
+    : joysticks(JOYSTICK_PORTS),
+      keyDown(KEY_COUNT),
+      hitKeys(MAX_HITS),
+      keyHits(KEY_COUNT),
+      charQueue(MAX_CHARS),
+      touchX(TOUCHES),
+      touchY(TOUCHES) {
+    for (int port = 0; port < JOYSTICK_PORTS; ++port) joysticks[port] = new c_JoyState;
+}
+
+void c_InputDevice::mark() {
+    joysticks.enqueue_buffer();
+    keyDown.enqueue_buffer();
+    hitKeys.enqueue_buffer();
+    keyHits.enqueue_buffer();
+    charQueue.enqueue_buffer();
+    touchX.enqueue_buffer();
+    touchY.enqueue_buffer();
+    Object::mark();
+}
+
+void c_InputDevice::CountHit(int key) {
+    if (hitKeyCount == MAX_HITS) return;
+    keyHits[key] += 1;
+    hitKeys[hitKeyCount++] = key;
+}
+
+void c_InputDevice::PressKey(int key) {
+    if (!valid_key(key) || keyDown[key]) return;
+    keyDown[key] = true;
+    CountHit(key);
+    int linked = linked_key(key);
+    if (linked) {
+        keyDown[linked] = true;
+        CountHit(linked);
+    }
+}
+
+void c_InputDevice::ReleaseKey(int key) {
+    if (!valid_key(key) || !keyDown[key]) return;
+    keyDown[key] = false;
+    int linked = linked_key(key);
+    if (linked) keyDown[linked] = false;
+}
+
+void c_InputDevice::PushChar(int c) {
+    if (charPut < MAX_CHARS) charQueue[charPut++] = c;
+}
+
+void c_InputDevice::BeginUpdate() {
+    for (int port = 0; port < JOYSTICK_PORTS; ++port) {
+        c_JoyState* joy = joysticks[port];
+        if (!vx_game->PollJoystick(port, joy->joyX, joy->joyY, joy->joyZ, joy->buttons)) return;
+        for (int button = 0; button < JOYSTICK_BUTTONS; ++button) {
+            int key = KEY_JOY0 + JOYSTICK_BUTTONS * port + button;
+            if (!joy->buttons[button]) {
+                keyDown[key] = false;
+            } else if (!keyDown[key]) {
+                keyDown[key] = true;
+                CountHit(key);
+            }
+        }
+    }
+}
+
+void c_InputDevice::EndUpdate() {
+    for (int i = 0; i < hitKeyCount; ++i) keyHits[hitKeys[i]] = 0;
+    hitKeyCount = 0;
+    charGet = 0;
+    charPut = 0;
+}
+
+int c_InputDevice::KeyDown(int key) { return valid_key(key) && keyDown[key] ? 1 : 0; }
+
+int c_InputDevice::KeyHit(int key) { return valid_key(key) ? keyHits[key] : 0; }
+
+int c_InputDevice::GetChar() { return charGet == charPut ? 0 : charQueue[charGet++]; }
+
+void c_InputDevice::SetPointer(float x, float y) {
+    mouseX = x;
+    mouseY = y;
+}
+
+void c_InputDevice::KeyEvent(int event, int data) {
+    switch (event) {
+        case EVENT_KEY_DOWN:
+            PressKey(data);
+            break;
+        case EVENT_KEY_UP:
+            ReleaseKey(data);
+            break;
+        case EVENT_KEY_CHAR:
+            PushChar(data);
+            break;
+    }
+}
+
+void c_InputDevice::MouseEvent(int event, int data, float x, float y, float z) {
+    if (event == EVENT_MOUSE_UP) {
+        ReleaseKey(data + 1);
+        return;
+    }
+    if (event != EVENT_MOUSE_DOWN && event != EVENT_MOUSE_MOVE) return;
+    if (event == EVENT_MOUSE_DOWN) PressKey(data + 1);
+    SetPointer(x, y);
+    mouseZ = z;
+    touchX[0] = x;
+    touchY[0] = y;
+}
+
+void c_InputDevice::TouchEvent(int event, int data, float x, float y) {
+    constexpr int TOUCH_DOWN = 7, TOUCH_UP = 8, TOUCH_MOVE = 9;
+    if (data < 0 || data >= TOUCHES) return;
+    if (event == TOUCH_UP) {
+        ReleaseKey(KEY_TOUCH0 + data);
+        return;
+    }
+    if (event != TOUCH_DOWN && event != TOUCH_MOVE) return;
+    if (event == TOUCH_DOWN) PressKey(KEY_TOUCH0 + data);
+    touchX[data] = x;
+    touchY[data] = y;
+    if (data == 0) SetPointer(x, y);
+}
+
+void c_InputDevice::MotionEvent(int event, int, float x, float y, float z) {
+    constexpr int ACCELEROMETER = 10;
+    if (event != ACCELEROMETER) return;
+    accelX = x;
+    accelY = y;
+    accelZ = z;
+}
+
+int IsKeyDown(int key) { return inputDevice.get() ? inputDevice->KeyDown(key) : 0; }
+
+int KeyHitCount(int key) { return inputDevice.get() ? inputDevice->KeyHit(key) : 0; }
+
+int NextChar() { return inputDevice.get() ? inputDevice->GetChar() : 0; }

@@ -1,0 +1,136 @@
+#include "tests/support/x11_window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool has_title(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    if (!XFetchName(display, window, &name) || !name) return false;
+    bool match = title == name;
+    XFree(name);
+    return match;
+}
+
+Window find_window(Display* display, Window root, const std::string& title) {
+    Window root_return, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (has_title(display, children[i], title) && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
+        } else {
+            found = find_window(display, children[i], title);
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+X11Window::X11Window() : display_(XOpenDisplay(nullptr)) {}
+
+X11Window::~X11Window() {
+    if (display_) XCloseDisplay(display_);
+}
+
+bool X11Window::WaitForWindow(const std::string& title, int timeout_ms) {
+    for (int waited = 0; display_ && waited < timeout_ms; waited += 50) {
+        window_ = find_window(display_, DefaultRootWindow(display_), title);
+        if (window_) return true;
+        sleep_ms(50);
+    }
+    return false;
+}
+
+void X11Window::SendCloseRequest() {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window_;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window_, False, NoEventMask, &event);
+    XFlush(display_);
+}
+
+void X11Window::PressKey(unsigned long keysym) {
+    // Without a window manager the pointer decides nothing; give the window the focus.
+    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
+    XFlush(display_);
+}
+
+void X11Window::ReleaseKey(unsigned long keysym) {
+    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), False, CurrentTime);
+    XFlush(display_);
+}
+
+void X11Window::TapKey(unsigned long keysym) {
+    PressKey(keysym);
+    sleep_ms(30);
+    ReleaseKey(keysym);
+}
+
+std::vector<uint32_t> X11Window::Capture(int* width, int* height) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window_, &attributes);
+    *width = attributes.width;
+    *height = attributes.height;
+    XImage* image = XGetImage(display_, window_, 0, 0, *width, *height, AllPlanes, ZPixmap);
+    std::vector<uint32_t> pixels;
+    if (!image) return pixels;
+    pixels.reserve(static_cast<size_t>(*width) * *height);
+    for (int y = 0; y < *height; ++y) {
+        for (int x = 0; x < *width; ++x) pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+int SpawnProgram(const std::string& path, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int WaitForExit(int pid, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        sleep_ms(20);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1000;
+}

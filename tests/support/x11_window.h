@@ -1,0 +1,38 @@
+// Drives a real top-level window of another process on the X server the
+// tests run on (Xvfb): finds it by title, sends it the window manager's close
+// request, types keys into it through XTest and reads its pixels back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class X11Window {
+public:
+    X11Window();
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    bool Connected() const { return display_ != nullptr; }
+    // Waits up to timeout_ms for a mapped window with this title.
+    bool WaitForWindow(const std::string& title, int timeout_ms);
+    // The WM_DELETE_WINDOW client message a window manager sends for the close button.
+    void SendCloseRequest();
+    // Presses and releases a key (an X keysym such as XK_space) through XTest.
+    void TapKey(unsigned long keysym);
+    void PressKey(unsigned long keysym);
+    void ReleaseKey(unsigned long keysym);
+    // The window's pixels as 0x00RRGGBB, row by row.
+    std::vector<uint32_t> Capture(int* width, int* height);
+
+private:
+    struct _XDisplay* display_ = nullptr;
+    unsigned long window_ = 0;
+};
+
+// Runs a program with the given arguments and stdin closed; returns its pid.
+int SpawnProgram(const std::string& path, const std::vector<std::string>& arguments);
+// Waits up to timeout_ms for the process; returns its exit status, or -1000 if
+// it is still running (it is then killed).
+int WaitForExit(int pid, int timeout_ms);
