@@ -10,6 +10,8 @@ struct GLFWwindow;
 class VxGlfwGame : public VxGame {
 public:
     VxGlfwGame();
+    // Destroys the window, if any; the program's one host is never destroyed.
+    ~VxGlfwGame() override;
 
     void SetUpdateRate(int hz) override;
     int Millisecs() override;
@@ -39,6 +41,8 @@ public:
     // The main loop; returns when GLFW's should-close flag is set.
     void Run();
     GLFWwindow* Window() const { return window_; }
+    // Entry point of the window-size callback.
+    void WindowResized(int width, int height);
 
     // The primary monitor's mode, read once at start.
     struct DesktopMode {
@@ -46,6 +50,13 @@ public:
     } desktop_mode{};
 
 protected:
+    void SleepUntilUpdateDue();
+    void FollowFocus();
+    void RunUpdates();
+    GLFWwindow* CreateGameWindow(int width, int height, int flags);
+    // Sends a key-up for every mapped key that is down in the current window.
+    void ReleaseHeldKeys();
+
     GLFWwindow* window_ = nullptr;
     int window_width_ = 0;
     int window_height_ = 0;

@@ -1,0 +1,66 @@
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/glfw_game.h"
+
+// Resolution of "talvex://" names beside the executable, and opening URLs.
+
+extern char** environ;
+
+namespace {
+
+constexpr int EXE_PATH_BYTES = 4096;
+
+// The directory of the running executable, without the trailing "/". Without
+// it no data file can be found, so failing to read it stops the process.
+String ReadApplicationDirectory() {
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/%i/exe", static_cast<int>(getpid()));
+    char target[EXE_PATH_BYTES];
+    ssize_t count = readlink(link, target, sizeof target);
+    if (count < 0 || count >= EXE_PATH_BYTES) std::abort();
+    String path = String::From8Bit(target, static_cast<int>(count));
+    int slash = path.FindLast(String(U"/"));
+    if (slash < 0) std::abort();
+    return path.Slice(0, slash);
+}
+
+}  // namespace
+
+String VxGlfwGame::ResolvePath(const String& path) {
+    if (application_directory_.Length() == 0) application_directory_ = ReadApplicationDirectory();
+    if (!path.StartsWith(String(U"talvex:"))) return path;
+
+    const String data_prefix(U"talvex://data/");
+    const String internal_prefix(U"talvex://internal/");
+    const String external_prefix(U"talvex://external/");
+    if (path.StartsWith(data_prefix)) {
+        return application_directory_ + String(U"/data/") + path.Slice(data_prefix.Length());
+    }
+    if (path.StartsWith(internal_prefix)) {
+        if (internal_directory_.Length() == 0) internal_directory_ = application_directory_ + String(U"/internal");
+        return internal_directory_ + String(U"/") + path.Slice(internal_prefix.Length());
+    }
+    if (path.StartsWith(external_prefix)) {
+        return application_directory_ + String(U"/external/") + path.Slice(external_prefix.Length());
+    }
+    return String();
+}
+
+// The URL is handed to xdg-open as its one argument and never reaches a shell,
+// so quotes or semicolons in it cannot run commands.
+void VxGlfwGame::OpenUrl(const String& url) {
+    std::string program = "xdg-open";
+    std::string argument = url.To8Bit();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return;
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
