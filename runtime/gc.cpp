@@ -14,10 +14,11 @@ std::atomic<int> gc_external_bytes{0};
 int gc_live_bytes = 0;
 int gc_marked_bytes = 0;
 int gc_free_bytes = 0;
-gc_object gc_live_list;
-gc_object gc_queue;
-gc_object gc_marked_list;
-gc_object gc_free_list;
+// Built at compile time, so they exist before any other static initialiser.
+constinit gc_object gc_live_list{gc_object::static_tag{}, 0};
+constinit gc_object gc_queue{gc_object::static_tag{}, 0};
+constinit gc_object gc_marked_list{gc_object::static_tag{}, 0};
+constinit gc_object gc_free_list{gc_object::static_tag{}, 0};
 gc_object* gc_pools[8];
 
 namespace {

@@ -25,6 +25,9 @@ class String;
 // buffers rely on: vtable, next, prev, flags, then 4 bytes a subclass may use.
 class gc_object {
 public:
+    // Deliberately leaves the header alone: operator new (gc_alloc) has
+    // already linked the block into the live list and set its size and colour,
+    // and a member initialiser here would wipe them.
     gc_object() {}
     virtual ~gc_object() {}
     // Enqueues every object this one references; the base has none.
@@ -35,13 +38,14 @@ public:
     static void* operator new(std::size_t bytes);
     static void operator delete(void* block);
 
-    gc_object* next = nullptr;
-    gc_object* prev = nullptr;
-    int32_t flags = 0;
+    gc_object* next;
+    gc_object* prev;
+    int32_t flags;
 
     // Sentinels and permanent buffers are built without the allocator.
     struct static_tag {};
-    constexpr explicit gc_object(static_tag, int32_t static_flags) : flags(static_flags) {}
+    constexpr explicit gc_object(static_tag, int32_t static_flags)
+        : next(nullptr), prev(nullptr), flags(static_flags) {}
 };
 
 class Object : public gc_object {
@@ -146,7 +150,12 @@ struct gc_storage<T*> {
     using type = gc_ref<T>;
 };
 
-inline void gc_enqueue_value(gc_object* object) { gc_enqueue(object); }
+// A template, so that roots of any derived pointer type pick it over the
+// array overload below rather than needing a conversion to gc_object*.
+template <class T>
+void gc_enqueue_value(T* object) {
+    gc_enqueue(object);
+}
 template <class T>
 void gc_enqueue_value(const T& value) {
     value.enqueue_buffer();
