@@ -1,0 +1,164 @@
+#include "game/rules.h"
+
+#include "framework/input_device.h"
+#include "game/assets.h"
+#include "game/board.h"
+#include "game/score_table.h"
+
+namespace {
+
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_LEFT = 37;
+constexpr int KEY_RIGHT = 39;
+constexpr int KEY_DOWN = 40;
+
+constexpr int LAST_TICK = 6;
+constexpr int BOTTOM_ROW = WELL_ROWS - 1;
+constexpr int PLACED_COLUMN = 3;
+constexpr int TRIPLE_POINTS = 100;
+constexpr int BONUS_POINTS = 100;
+constexpr int CLEARS_PER_BONUS = 10;
+
+constexpr int EFFECT_CHANNEL = 1;
+constexpr int EVENT_CHANNEL = 2;
+
+// One line direction of ResolveBoard, walked over every row and over the
+// columns from firstColumn to the right edge.
+struct LinePass {
+    int columnStep;
+    int rowStep;
+    int firstColumn;
+};
+
+// Pass order decides which line takes a tile that lies on two.
+constexpr LinePass LINE_PASSES[] = {
+    {1, 0, 0},   // horizontal
+    {0, 1, 0},   // vertical
+    {1, 1, 0},   // diagonal, down and right
+    {-1, 1, 2},  // diagonal, down and left
+};
+
+int& Cell(int column, int row) { return board[column][row]; }
+
+// Only the bottom tile's row and the row below are tested, not the rows of
+// the upper two tiles.
+bool CanEnterColumn(int column) { return Cell(column, pieceRow) == 0 && Cell(column, pieceRow + 1) == 0; }
+
+void MovePieceSideways() {
+    if (IsKeyDown(KEY_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
+    if (IsKeyDown(KEY_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1)) ++pieceColumn;
+}
+
+void PlayTick() {
+    MovePieceSideways();
+    if (IsKeyDown(KEY_DOWN)) tick = 0;
+    if (KeyHitCount(KEY_SPACE) > 0) RotatePiece();
+}
+
+// Stores a landed tile; rows above the well are lost.
+void StoreTile(int kind, int row) {
+    if (row >= 0) Cell(pieceColumn, row) = kind;
+}
+
+void EndGame() {
+    waitingForStart = 1;
+    tick = 1;
+    PlayEffect(gameOverSound, EFFECT_CHANNEL);
+    finishedScore = score;
+    playerName = String();
+    enteringName = 1;
+}
+
+void PlaceNextPiece() {
+    pieceRow = 0;
+    pieceColumn = PLACED_COLUMN;
+    NewPiece();
+    PlayEffect(spawnSound, EVENT_CHANNEL);
+}
+
+void LandPiece() {
+    StoreTile(pieceBottom, pieceRow);
+    StoreTile(pieceMiddle, pieceRow - 1);
+    StoreTile(pieceTop, pieceRow - 2);
+    if (pieceRow <= 1) EndGame();
+    PlaceNextPiece();
+}
+
+// The walk stops at the first neighbour that differs, so a line from the last
+// column or row ends at the always-empty column 6 or row 13.
+void ClearLineAt(int column, int row, const LinePass& pass) {
+    int kind = Cell(column, row);
+    if (kind < 1 || kind > TILE_KINDS) return;
+    int& next = Cell(column + pass.columnStep, row + pass.rowStep);
+    if (next != kind) return;
+    int& after = Cell(column + 2 * pass.columnStep, row + 2 * pass.rowStep);
+    if (after != kind) return;
+    Cell(column, row) = next = after = 0;
+    score += TRIPLE_POINTS;
+    ++clearsSinceBonus;
+    PlayEffect(clearSound, EFFECT_CHANNEL);
+}
+
+void ClearLines(const LinePass& pass) {
+    for (int row = 0; row < WELL_ROWS; ++row) {
+        for (int column = pass.firstColumn; column < WELL_COLUMNS; ++column) ClearLineAt(column, row, pass);
+    }
+}
+
+// Rows are visited from the top, so a tile keeps falling within the pass once
+// it moved, while a tile above a neighbour that falls later waits a frame.
+void ApplyGravity() {
+    for (int row = 0; row < BOTTOM_ROW; ++row) {
+        for (int column = 0; column < WELL_COLUMNS; ++column) {
+            if (Cell(column, row) == 0 || Cell(column, row + 1) != 0) continue;
+            Cell(column, row + 1) = Cell(column, row);
+            Cell(column, row) = 0;
+        }
+    }
+}
+
+void AwardBonus() {
+    if (clearsSinceBonus < CLEARS_PER_BONUS) return;
+    PlayEffect(bonusSound, EVENT_CHANNEL);
+    score += BONUS_POINTS;
+    clearsSinceBonus = 0;
+}
+
+}  // namespace
+
+void UpdateTick() {
+    tick = tick + 1 > LAST_TICK ? 0 : tick + 1;
+    if (waitingForStart == 0) {
+        PlayTick();
+    } else if (KeyHitCount(KEY_SPACE) > 0) {
+        StartNewGame();
+    }
+    if (enteringName == 1) NameEntryStep();
+}
+
+void RotatePiece() {
+    int oldTop = pieceTop;
+    pieceTop = pieceMiddle;
+    pieceMiddle = pieceBottom;
+    pieceBottom = oldTop;
+    PlayEffect(rotateSound, EFFECT_CHANNEL);
+}
+
+void StartNewGame() {
+    waitingForStart = 0;
+    pieceRow = 0;
+    score = 0;
+    board = NewWell();
+}
+
+void FallStep() {
+    if (tick != 0 || waitingForStart != 0) return;
+    ++pieceRow;
+    if (pieceRow == BOTTOM_ROW || Cell(pieceColumn, pieceRow + 1) > 0) LandPiece();
+}
+
+void ResolveBoard() {
+    for (const LinePass& pass : LINE_PASSES) ClearLines(pass);
+    ApplyGravity();
+    AwardBonus();
+}

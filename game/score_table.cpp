@@ -1,0 +1,180 @@
+#include "game/score_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "framework/app.h"
+#include "framework/input_device.h"
+#include "game/board.h"
+#include "host/game.h"
+#include "io/stream.h"
+#include "runtime/error.h"
+
+gc_root<Array<String>> scoreNames;
+gc_root<Array<int>> scoreValues;
+String namesText;
+String scoresText;
+
+namespace {
+
+constexpr int SCORE_DIGITS = 5;
+constexpr int CHAR_BACKSPACE = 8;
+constexpr int CHAR_DELETE = 127;
+constexpr int CHAR_ENTER = 13;
+constexpr std::u32string_view NAME_CHARS = U"abcdefghijklmnopqrstuvwxyz!1234567890";
+
+// One of the two files, with the text that the current table gives it.
+struct ScoreFile {
+    const char32_t* name;
+    String (*text)();
+};
+
+const ScoreFile SCORE_FILES[] = {
+    {U"score_names.dat", NamesFileText},
+    {U"score_data.dat", ScoresFileText},
+};
+
+String DataPath(const ScoreFile& file) { return String(U"talvex://data/") + String(file.name); }
+
+// The new text goes here first; the file itself is replaced only by a
+// complete copy, so no failure can leave it truncated.
+String TemporaryPath(const ScoreFile& file) { return DataPath(file) + String(U".tmp"); }
+
+std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(path).To8Bit(); }
+
+// The field as a number, kept within what a field can hold.
+int ReadScoreField(int entry) {
+    int value = scoresText.Slice(SCORE_DIGITS * entry, SCORE_DIGITS * entry + SCORE_DIGITS).ToInt();
+    return std::clamp(value, 0, MAX_STORED_SCORE);
+}
+
+// Zero-padded to the field width; an empty entry (0) writes nothing.
+String PaddedScore(int value) {
+    if (value <= 0) return String();
+    String digits = String::FromInt(std::min(value, MAX_STORED_SCORE));
+    String padded = digits;
+    for (int i = digits.Length(); i < SCORE_DIGITS; ++i) padded = String(U"0") + padded;
+    return padded;
+}
+
+// Number of entries whose score is at least value, plus one: ties go below.
+int ScorePosition(int value) {
+    int position = 1;
+    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) {
+        if (scoreValues[entry] >= value) ++position;
+    }
+    return position;
+}
+
+void MoveEntriesDownFrom(int position) {
+    for (int entry = TABLE_ENTRIES; entry > position; --entry) {
+        scoreNames[entry] = scoreNames[entry - 1];
+        scoreValues[entry] = scoreValues[entry - 1];
+    }
+}
+
+// False when the temporary file cannot be opened; a failed write throws.
+bool WriteTemporary(const ScoreFile& file) {
+    c_FileStream* stream = c_FileStream::Open(TemporaryPath(file), String(U"w"));
+    if (!stream) return false;
+    stream->WriteString(file.text());
+    stream->Close();
+    return true;
+}
+
+void RemoveTemporaries() {
+    for (const ScoreFile& file : SCORE_FILES) std::remove(FileSystemPath(TemporaryPath(file)).c_str());
+}
+
+void ReportNotSaved(const ScoreFile& file) {
+    Print(String(U"High scores not saved: cannot write ") + String(file.name));
+    RemoveTemporaries();
+}
+
+// Both temporaries are complete before either file is replaced, so the two
+// files never mix an old table with a new one.
+bool WriteTemporaries() {
+    try {
+        for (const ScoreFile& file : SCORE_FILES) {
+            if (WriteTemporary(file)) continue;
+            ReportNotSaved(file);
+            return false;
+        }
+    } catch (ThrowableObject*) {
+        RemoveTemporaries();
+        throw;
+    }
+    return true;
+}
+
+void ReplaceWithTemporaries() {
+    for (const ScoreFile& file : SCORE_FILES) {
+        if (std::rename(FileSystemPath(TemporaryPath(file)).c_str(), FileSystemPath(DataPath(file)).c_str()) == 0) {
+            continue;
+        }
+        ReportNotSaved(file);
+        return;
+    }
+}
+
+void WriteScoreFiles() {
+    if (WriteTemporaries()) ReplaceWithTemporaries();
+}
+
+}  // namespace
+
+void InitScoreTableGlobals() {
+    scoreNames = Array<String>(SPARE_ENTRY + 1);
+    scoreValues = Array<int>(SPARE_ENTRY + 1);
+    namesText = LoadText(String(U"score_names.dat"));
+    scoresText = LoadText(String(U"score_data.dat"));
+}
+
+void FillScoreTable() {
+    for (int j = 0; j < TABLE_ENTRIES; ++j) {
+        scoreNames[j + 1] = namesText.Slice(NAME_LENGTH * j, NAME_LENGTH * j + NAME_LENGTH);
+        scoreValues[j + 1] = ReadScoreField(j);
+    }
+}
+
+bool IsNameChar(int c) { return c > 0 && NAME_CHARS.find(static_cast<char32_t>(c)) != std::u32string_view::npos; }
+
+void NameEntryStep() {
+    int c = NextChar();
+    if (c == 0) return;
+    if (playerName.Length() < NAME_LENGTH && IsNameChar(c)) playerName += String::FromChar(c);
+    if ((c == CHAR_BACKSPACE || c == CHAR_DELETE) && playerName.Length() > 0) {
+        playerName = playerName.Slice(0, playerName.Length() - 1);
+    }
+    if (c == CHAR_ENTER && playerName.Length() == NAME_LENGTH) {
+        enteringName = 0;
+        SaveHighScores();
+    }
+}
+
+void SaveHighScores() {
+    if (finishedScore <= 0) return;
+    EnterScore(playerName, finishedScore);
+    WriteScoreFiles();
+}
+
+void EnterScore(const String& name, int value) {
+    int position = ScorePosition(value);
+    MoveEntriesDownFrom(position);
+    scoreNames[position] = name;
+    scoreValues[position] = value;
+}
+
+String NamesFileText() {
+    String text;
+    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) text += scoreNames[entry];
+    return text;
+}
+
+String ScoresFileText() {
+    String text;
+    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) text += PaddedScore(scoreValues[entry]);
+    return text;
+}

@@ -1,0 +1,48 @@
+// The ten best scores with their three-character names, kept in two text files
+// of fixed-width fields in the data directory: "score_names.dat" holds the
+// names and "score_data.dat" the scores as 5-digit zero-padded numbers, both
+// in entry order without separators.
+//
+// Entries 1 to 10 are the table, best first, ties in the order they were
+// entered; entry 11 is a spare slot for a score that does not make the table
+// (never shown, never written); entry 0 is unused. Empty entries (no name,
+// score 0) sit at the end, so both files stay aligned.
+#pragma once
+
+#include "runtime/array.h"
+#include "runtime/gc.h"
+#include "runtime/text.h"
+
+constexpr int TABLE_ENTRIES = 10;
+constexpr int SPARE_ENTRY = TABLE_ENTRIES + 1;
+constexpr int NAME_LENGTH = 3;
+// The field width caps what a file can hold.
+constexpr int MAX_STORED_SCORE = 99999;
+
+extern gc_root<Array<String>> scoreNames;
+extern gc_root<Array<int>> scoreValues;
+// The files' texts as read at program start, before the table is filled.
+extern String namesText;
+extern String scoresText;
+
+// Empties the table and reads both files (a missing file reads as empty).
+void InitScoreTableGlobals();
+// Fills entries 1 to 10 from the texts read at start; missing or non-numeric
+// fields give empty names and zero scores.
+void FillScoreTable();
+// Whether character c may appear in a name: a to z, the digits and "!".
+bool IsNameChar(int c);
+// One tick of name entry: takes at most one typed character; Enter with a
+// complete name ends the entry and saves.
+void NameEntryStep();
+// Enters the score of the game that ended under playerName and rewrites both
+// files. Does nothing for a score of 0. A failed write throws
+// c_StreamWriteError with the old files left in place; files that cannot be
+// opened leave them in place too, with one line on standard output.
+void SaveHighScores();
+// Inserts value under name below every entry that is at least as high; the
+// tenth entry falls off. A value that makes no place goes to the spare slot.
+void EnterScore(const String& name, int value);
+// The full texts of the two files for the current table.
+String NamesFileText();
+String ScoresFileText();
