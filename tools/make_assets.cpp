@@ -1,0 +1,46 @@
+// make_assets OUTPUT_DIR: paints and synthesises the game's data files into
+// OUTPUT_DIR (which must exist). Everything is made from code with fixed
+// seeds, so two runs write identical bytes. Exit status 0 on success, 1 when
+// a file cannot be written, 2 on wrong usage.
+#include <cstdio>
+#include <string>
+
+#include "tools/assets/art.h"
+#include "tools/assets/sound.h"
+
+namespace {
+
+struct Picture {
+    const char* file;
+    Canvas (*make)();
+};
+
+const Picture kPictures[] = {
+    {"slk_pixmonsis2.png", MakeTileSheet}, {"birds.png", MakeBirdSheet},        {"back.png", MakeBackground},
+    {"silokfont.png", MakeGameFont},       {"glint_font.png", MakeDefaultFont},
+};
+
+bool Report(bool written, const std::string& path) {
+    if (!written) std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());
+    return written;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_assets OUTPUT_DIR\n");
+        return 2;
+    }
+    std::string dir = std::string(argv[1]) + "/";
+    bool ok = true;
+    for (const Picture& picture : kPictures) {
+        std::string path = dir + picture.file;
+        ok = Report(picture.make().WritePng(path), path) && ok;
+    }
+    for (const Sound& sound : MakeSounds()) {
+        std::string path = dir + sound.file;
+        ok = Report(WriteWav(path, sound.samples), path) && ok;
+    }
+    return ok ? 0 : 1;
+}
