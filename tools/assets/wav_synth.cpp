@@ -155,7 +155,7 @@ float EndOf(const std::vector<Note>& notes) {
     return end;
 }
 
-// Scales the mix to the common peak, fades its ends against clicks and
+// Scales the mix to its target peak, fades its ends against clicks and
 // rounds it to 16 bits.
 std::vector<int16_t> Finish(std::vector<float> mix, float target) {
     float peak = 0;
