@@ -75,7 +75,7 @@ unsigned char* VxGame::LoadData(const String& path, int* length) {
 
 String VxGame::LoadTextFile(const String& path) { return ReadTextAndClose(OpenFile(path, String(U"rb"))); }
 
-String VxGame::LoadState() { return ReadTextAndClose(OpenFile(String(U"./.talvexstate"), String(U"rb"))); }
+String VxGame::LoadState() { return ReadTextAndClose(OpenFile(String::From8Bit(STATE_FILE), String(U"rb"))); }
 
 // The state goes to a temporary file first and replaces the old one only once
 // it is complete on disk, so a failed write never leaves a truncated state.
@@ -88,8 +88,7 @@ int VxGame::SaveState(const String& state) {
         std::remove(STATE_TEMP_FILE);
         return -2;
     }
-    String target = ResolvePath(String::From8Bit(STATE_FILE));
-    if (std::rename(STATE_TEMP_FILE, target.To8Bit().c_str()) != 0) {
+    if (std::rename(STATE_TEMP_FILE, STATE_FILE) != 0) {
         std::remove(STATE_TEMP_FILE);
         return -1;
     }

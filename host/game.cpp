@@ -1,7 +1,9 @@
 #include "host/game.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 
 #include "runtime/error.h"
 
@@ -26,7 +28,8 @@ int VxGame::Millisecs() { return 0; }
 
 void VxGame::GetDate(Array<int> date) {
     std::time_t now = std::time(nullptr);
-    std::tm local = *std::localtime(&now);
+    std::tm local;
+    if (!localtime_r(&now, &local)) return;
     const int fields[] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                           local.tm_hour,        local.tm_min,     local.tm_sec, 0};
     int count = std::min(date.Length(), static_cast<int>(std::size(fields)));
