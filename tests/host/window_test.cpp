@@ -202,6 +202,58 @@ TEST_F(WindowTest, WindowOperationsReachTheWindow) {
     EXPECT_EQ(X11Title(window), "Tessels \xe9");
 }
 
+// Hands out one prepared 1x1 image with the given number of channels.
+class OnePixelImageGame : public VxGlfwGame {
+public:
+    std::vector<unsigned char> channels;
+    unsigned char* LoadImageData(const String&, int* width, int* height, int* depth) override {
+        auto* pixels = static_cast<unsigned char*>(std::malloc(channels.size()));
+        std::copy(channels.begin(), channels.end(), pixels);
+        *width = *height = 1;
+        *depth = static_cast<int>(channels.size());
+        return pixels;
+    }
+};
+
+// The icon as the window manager sees it: width, height, then 0xAARRGGBB pixels.
+std::vector<unsigned long> X11Icon(GLFWwindow* window) {
+    Display* display = glfwGetX11Display();
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* bytes = nullptr;
+    XGetWindowProperty(display, glfwGetX11Window(window), XInternAtom(display, "_NET_WM_ICON", False), 0, 1024,
+                       False, AnyPropertyType, &type, &format, &count, &remaining, &bytes);
+    if (!bytes) return {};
+    // Format-32 properties arrive as longs, here sign-extended from 32 bits.
+    const unsigned long* values = reinterpret_cast<const unsigned long*>(bytes);
+    std::vector<unsigned long> icon;
+    for (unsigned long i = 0; i < count; ++i) icon.push_back(values[i] & 0xffffffffUL);
+    XFree(bytes);
+    return icon;
+}
+
+TEST_F(WindowTest, WindowIconTakesImagesOfEveryChannelCount) {
+    struct Case {
+        std::vector<unsigned char> channels;
+        unsigned long argb;
+    } cases[] = {
+        {{0x40}, 0xff404040},
+        {{0x40, 0x80}, 0x80404040},
+        {{0x10, 0x20, 0x30}, 0xff102030},
+        {{0x10, 0x20, 0x30, 0x40}, 0x40102030},
+    };
+    OnePixelImageGame game;
+    ReadDesktopMode(game);
+    game.OpenWindow(240, 480, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels.size());
+        game.channels = c.channels;
+        game.SetWindowIcon(String(U"icon.png"));
+        EXPECT_EQ(X11Icon(game.Window()), (std::vector<unsigned long>{1, 1, c.argb}));
+    }
+}
+
 TEST_F(WindowTest, WindowOperationsWithoutAWindowAreIgnored) {
     VxGlfwGame game;
     game.SetMouseVisible(false);
