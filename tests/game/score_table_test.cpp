@@ -1,0 +1,319 @@
+// The score table: filling from the two files, the insert, name entry, and
+// the files written byte for byte, through a host whose data directory is a
+// scratch directory of the test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/app.h"
+#include "framework/input_device.h"
+#include "game/board.h"
+#include "game/my_app.h"
+#include "game/rules.h"
+#include "game/score_table.h"
+#include "host/game.h"
+#include "io/stream.h"
+#include "tests/game/scratch_dir.h"
+
+namespace {
+
+constexpr char NAMES_FILE[] = "score_names.dat";
+constexpr char SCORES_FILE[] = "score_data.dat";
+constexpr int CHAR_BACKSPACE = 8;
+constexpr int CHAR_ENTER = 13;
+constexpr int CHAR_DELETE = 127;
+
+// The real host's file operations over a data directory of the test's choice.
+class ScratchHost : public VxGame {
+public:
+    explicit ScratchHost(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+    String ResolvePath(const String& path) override {
+        const String prefix(U"talvex://data/");
+        if (!path.StartsWith(prefix)) return path;
+        return String::From8Bit(data_dir_.c_str()) + String(U"/") + path.Slice(prefix.Length());
+    }
+
+private:
+    std::string data_dir_;
+};
+
+std::string Utf8(const String& text) { return text.ToUtf8(); }
+
+class ScoreTableTest : public testing::Test {
+protected:
+    // Reads the files present now, as the program does at start, and fills the table.
+    void StartProgram(const std::string& data_dir) {
+        host_ = std::make_unique<ScratchHost>(data_dir);
+        InitGameGlobals();
+        inputDevice = new c_InputDevice;
+        FillScoreTable();
+    }
+    void StartProgram() { StartProgram(data_.Path()); }
+
+    void WriteFiles(const std::string& names, const std::string& scores) {
+        data_.Write(NAMES_FILE, names);
+        data_.Write(SCORES_FILE, scores);
+    }
+
+    // The table's lines as "name score", entries 1 to 10.
+    static std::vector<std::string> Table() {
+        std::vector<std::string> lines;
+        for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) {
+            lines.push_back(Utf8(scoreNames[entry]) + " " + std::to_string(scoreValues[entry]));
+        }
+        return lines;
+    }
+
+    static void Save(const char32_t* name, int value) {
+        playerName = String(name);
+        finishedScore = value;
+        SaveHighScores();
+    }
+
+    // One tick in which these characters were typed.
+    static void TypeInOneTick(std::initializer_list<int> chars) {
+        for (int c : chars) inputDevice->PushChar(c);
+        NameEntryStep();
+        inputDevice->EndUpdate();
+    }
+
+    static void Type(const std::vector<int>& chars) {
+        for (int c : chars) TypeInOneTick({c});
+    }
+
+    ScratchDir data_;
+    std::unique_ptr<ScratchHost> host_;
+};
+
+const char FULL_NAMES[] = "aaabbbcccdddeeefffggghhhiiijjj";
+const char FULL_SCORES[] = "01000009000080000700006000050000400003000020000100";
+
+// ---- Filling ----
+
+struct FillCase {
+    const char* name;
+    std::string namesFile;
+    std::string scoresFile;
+    std::vector<std::string> firstThree;
+};
+
+const FillCase FILL_CASES[] = {
+    {"NoFiles", "<none>", "<none>", {" 0", " 0", " 0"}},
+    {"EmptyFiles", "", "", {" 0", " 0", " 0"}},
+    {"FullFiles", FULL_NAMES, FULL_SCORES, {"aaa 1000", "bbb 900", "ccc 800"}},
+    {"ShortFiles", "abcde", "0050000", {"abc 500", "de 0", " 0"}},
+    {"NonDigitsEndTheNumber", "aaabbbccc", "12x45xx100-0100", {"aaa 12", "bbb 0", "ccc 0"}},
+    {"Utf8Names", "\xC3\xA9!1zzz", "0030000200", {"\xC3\xA9!1 300", "zzz 200", " 0"}},
+};
+
+class FillTest : public ScoreTableTest, public testing::WithParamInterface<FillCase> {};
+
+TEST_P(FillTest, ReadsFixedWidthFields) {
+    const FillCase& c = GetParam();
+    if (c.namesFile != "<none>") data_.Write(NAMES_FILE, c.namesFile);
+    if (c.scoresFile != "<none>") data_.Write(SCORES_FILE, c.scoresFile);
+    StartProgram();
+    std::vector<std::string> table = Table();
+    EXPECT_EQ(std::vector<std::string>(table.begin(), table.begin() + 3), c.firstThree);
+    EXPECT_EQ(table.back(), c.namesFile == FULL_NAMES ? "jjj 100" : " 0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FillTest, testing::ValuesIn(FILL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Entering a score: insert below equal scores, the tenth falls off ----
+
+struct EnterCase {
+    const char* name;
+    int score;
+    std::string namesFile;
+    std::string scoresFile;
+};
+
+const EnterCase ENTER_CASES[] = {
+    {"AboveAll", 2000, "newaaabbbcccdddeeefffggghhhiii", "02000010000090000800007000060000500004000030000200"},
+    {"BetweenMovesTheRestDown", 950, "aaanewbbbcccdddeeefffggghhhiii",
+     "01000009500090000800007000060000500004000030000200"},
+    {"TieGoesBelow", 1000, "aaanewbbbcccdddeeefffggghhhiii", "01000010000090000800007000060000500004000030000200"},
+    {"TieWithTheTenthMakesNoPlace", 100, FULL_NAMES, FULL_SCORES},
+    {"BelowTheTenthMakesNoPlace", 50, FULL_NAMES, FULL_SCORES},
+};
+
+class EnterTest : public ScoreTableTest, public testing::WithParamInterface<EnterCase> {};
+
+TEST_P(EnterTest, WritesBothFilesWhole) {
+    const EnterCase& c = GetParam();
+    WriteFiles(FULL_NAMES, FULL_SCORES);
+    StartProgram();
+    Save(U"new", c.score);
+    EXPECT_EQ(data_.Read(NAMES_FILE), c.namesFile);
+    EXPECT_EQ(data_.Read(SCORES_FILE), c.scoresFile);
+    EXPECT_FALSE(data_.Exists(std::string(NAMES_FILE) + ".tmp"));
+    EXPECT_FALSE(data_.Exists(std::string(SCORES_FILE) + ".tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, EnterTest, testing::ValuesIn(ENTER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreTableTest, AScoreThatMakesNoPlaceGoesToTheSpareSlot) {
+    WriteFiles(FULL_NAMES, FULL_SCORES);
+    StartProgram();
+    Save(U"new", 50);
+    EXPECT_EQ(Utf8(scoreNames[SPARE_ENTRY]), "new");
+    EXPECT_EQ(scoreValues[SPARE_ENTRY], 50);
+}
+
+TEST_F(ScoreTableTest, FirstSaveWithoutFilesWritesOneEntry) {
+    StartProgram();
+    Save(U"abc", 500);
+    EXPECT_EQ(data_.Read(NAMES_FILE), "abc");
+    EXPECT_EQ(data_.Read(SCORES_FILE), "00500");
+    std::vector<std::string> expected(TABLE_ENTRIES, " 0");
+    expected[0] = "abc 500";
+    EXPECT_EQ(Table(), expected);
+}
+
+TEST_F(ScoreTableTest, ZeroScoreChangesNothing) {
+    WriteFiles("abc", "00500");
+    StartProgram();
+    Save(U"xyz", 0);
+    EXPECT_EQ(Table()[0], "abc 500");
+    EXPECT_EQ(Table()[1], " 0");
+    EXPECT_EQ(data_.Read(NAMES_FILE), "abc");
+}
+
+TEST_F(ScoreTableTest, NonAsciiNamesGoBackAsTheSameBytes) {
+    WriteFiles("\xC3\xA9!1", "00300");
+    StartProgram();
+    Save(U"abc", 200);
+    EXPECT_EQ(data_.Read(NAMES_FILE), "\xC3\xA9!1abc");
+    EXPECT_EQ(data_.Read(SCORES_FILE), "0030000200");
+}
+
+struct PaddingCase {
+    int score;
+    std::string field;
+};
+
+class PaddingTest : public ScoreTableTest, public testing::WithParamInterface<PaddingCase> {};
+
+// Every field keeps its width, so no score can shift the fields after it.
+TEST_P(PaddingTest, ScoresAreFiveDigitFields) {
+    StartProgram();
+    Save(U"abc", GetParam().score);
+    EXPECT_EQ(data_.Read(SCORES_FILE), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PaddingTest,
+                         testing::Values(PaddingCase{100, "00100"}, PaddingCase{1200, "01200"},
+                                         PaddingCase{54300, "54300"}, PaddingCase{99999, "99999"},
+                                         PaddingCase{100000, "99999"}, PaddingCase{1234500, "99999"},
+                                         PaddingCase{50, "00050"}));
+
+// ---- Name entry ----
+
+struct NameCase {
+    const char* name;
+    std::vector<int> typed;
+    std::string playerName;
+    int enteringName;
+};
+
+const NameCase NAME_CASES[] = {
+    {"LowerCaseAccepted", {'a'}, "a", 1},
+    {"UpperCaseRefused", {'A'}, "", 1},
+    {"BlankRefused", {' ', 'a'}, "a", 1},
+    {"DigitsAndBangAccepted", {'9', '!', '0'}, "9!0", 1},
+    {"OtherPunctuationRefused", {'?', '.', '-', 'z'}, "z", 1},
+    {"NonAsciiRefused", {0xE9, 0x430, 'b'}, "b", 1},
+    {"AtMostThree", {'a', 'b', 'c', 'd'}, "abc", 1},
+    {"BackspaceRemovesTheLast", {'a', 'b', 'c', CHAR_BACKSPACE}, "ab", 1},
+    {"DeleteRemovesTheLast", {'a', 'b', 'c', CHAR_DELETE}, "ab", 1},
+    {"BackspaceOnEmptyDoesNothing", {CHAR_BACKSPACE, 'a'}, "a", 1},
+    {"EnterWithTwoDoesNothing", {'a', 'b', CHAR_ENTER}, "ab", 1},
+    {"EnterWithThreeEnds", {'a', 'b', 'c', CHAR_ENTER}, "abc", 0},
+    {"EditedNameEnds", {'a', 'b', 'x', CHAR_BACKSPACE, 'c', CHAR_ENTER}, "abc", 0},
+};
+
+class NameEntryTest : public ScoreTableTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameEntryTest, OneCharacterPerTick) {
+    const NameCase& c = GetParam();
+    StartProgram();
+    enteringName = 1;
+    finishedScore = 300;
+    Type(c.typed);
+    EXPECT_EQ(Utf8(playerName), c.playerName);
+    EXPECT_EQ(enteringName, c.enteringName);
+    EXPECT_EQ(data_.Read(NAMES_FILE), c.enteringName == 0 ? c.playerName : "<missing>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, NameEntryTest, testing::ValuesIn(NAME_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScoreTableTest, CharactersAfterTheFirstInOneTickAreDropped) {
+    StartProgram();
+    enteringName = 1;
+    TypeInOneTick({'a', 'b', 'c'});
+    TypeInOneTick({});
+    EXPECT_EQ(Utf8(playerName), "a");
+}
+
+TEST_F(ScoreTableTest, IsNameCharAcceptsExactlyThirtySevenCharacters) {
+    int accepted = 0;
+    for (int c = -300; c < 0x11000; ++c) accepted += IsNameChar(c);
+    EXPECT_EQ(accepted, 37);
+}
+
+// The name belongs to the game that ended, even when the next game has
+// started (and its score been reset) before Enter.
+TEST_F(ScoreTableTest, EnterAfterANewGameStartedSavesTheEndedGamesScore) {
+    StartProgram();
+    score = 700;
+    waitingForStart = 0;
+    pieceRow = 0;
+    board[3][2] = 1;
+    tick = 0;
+    FallStep();
+    ASSERT_EQ(enteringName, 1);
+    StartNewGame();
+    ASSERT_EQ(score, 0);
+    Type({'a', 'b', 'c', CHAR_ENTER});
+    EXPECT_EQ(data_.Read(SCORES_FILE), "00700");
+    EXPECT_EQ(data_.Read(NAMES_FILE), "abc");
+}
+
+// ---- Failures ----
+
+// A write that fails half-way must leave the old table on disk.
+TEST_F(ScoreTableTest, FailedWriteThrowsAndLeavesTheOldFiles) {
+    WriteFiles(FULL_NAMES, FULL_SCORES);
+    ASSERT_EQ(symlink("/dev/full", data_.File(std::string(SCORES_FILE) + ".tmp").c_str()), 0);
+    StartProgram();
+    bool thrown = false;
+    try {
+        Save(U"new", 950);
+    } catch (ThrowableObject* error) {
+        thrown = dynamic_cast<c_StreamWriteError*>(error) != nullptr;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(data_.Read(NAMES_FILE), FULL_NAMES);
+    EXPECT_EQ(data_.Read(SCORES_FILE), FULL_SCORES);
+    EXPECT_FALSE(data_.Exists(std::string(NAMES_FILE) + ".tmp"));
+    EXPECT_FALSE(data_.Exists(std::string(SCORES_FILE) + ".tmp"));
+}
+
+// A data directory that cannot hold files: a path below a regular file.
+TEST_F(ScoreTableTest, UnwritableDirectoryKeepsTheTableInMemoryAndSaysSo) {
+    data_.Write("plain", "not a directory");
+    StartProgram(data_.File("plain"));
+    testing::internal::CaptureStdout();
+    Save(U"abc", 500);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output, "High scores not saved: cannot write score_names.dat\n");
+    EXPECT_EQ(Table()[0], "abc 500");
+}
+
+}  // namespace
