@@ -31,7 +31,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 std::string ApplicationDirectory() { return fs::read_symlink("/proc/self/exe").parent_path().string(); }
 
 // Runs each test in a fresh working directory of its own.
-class FilesTest : public testing::Test {
+class HostFilesTest : public testing::Test {
 protected:
     void SetUp() override {
         std::string pattern = testing::TempDir() + "host_files_XXXXXX";
@@ -50,7 +50,7 @@ protected:
     VxGlfwGame game_;
 };
 
-TEST_F(FilesTest, TalvexNamesResolveBesideTheExecutable) {
+TEST_F(HostFilesTest, TalvexNamesResolveBesideTheExecutable) {
     const std::string app = ApplicationDirectory();
     struct Case {
         const char32_t* path;
@@ -72,7 +72,7 @@ TEST_F(FilesTest, TalvexNamesResolveBesideTheExecutable) {
     }
 }
 
-TEST_F(FilesTest, OpenFileFollowsTheResolvedPath) {
+TEST_F(HostFilesTest, OpenFileFollowsTheResolvedPath) {
     const fs::path data = fs::path(ApplicationDirectory()) / "data";
     fs::create_directories(data);
     WriteFile(data / "host_files_probe.txt", "data");
@@ -92,7 +92,7 @@ TEST_F(FilesTest, OpenFileFollowsTheResolvedPath) {
     std::fclose(relative);
 }
 
-TEST_F(FilesTest, LoadDataReturnsEveryByteAndCountsThem) {
+TEST_F(HostFilesTest, LoadDataReturnsEveryByteAndCountsThem) {
     for (int size : {0, 1, 4095, 4096, 4097, 3 * 4096 + 5}) {
         SCOPED_TRACE(size);
         std::string bytes(size, '\0');
@@ -109,7 +109,7 @@ TEST_F(FilesTest, LoadDataReturnsEveryByteAndCountsThem) {
     }
 }
 
-TEST_F(FilesTest, LoadDataOfWhatCannotBeReadIsNullWithLengthUntouched) {
+TEST_F(HostFilesTest, LoadDataOfWhatCannotBeReadIsNullWithLengthUntouched) {
     fs::create_directory("a_directory");
     for (const char32_t* path : {U"missing.bin", U"a_directory", U"talvex://nowhere/x"}) {
         SCOPED_TRACE(String(path).To8Bit());
@@ -119,13 +119,13 @@ TEST_F(FilesTest, LoadDataOfWhatCannotBeReadIsNullWithLengthUntouched) {
     }
 }
 
-TEST_F(FilesTest, LoadTextFileDecodesTheFile) {
+TEST_F(HostFilesTest, LoadTextFileDecodesTheFile) {
     WriteFile("utf8.txt", "caf\xc3\xa9");
     EXPECT_EQ(game_.LoadTextFile(String(U"utf8.txt")), String(U"caf\u00e9"));
     EXPECT_EQ(game_.LoadTextFile(String(U"missing.txt")).Length(), 0);
 }
 
-TEST_F(FilesTest, StateRoundTripsTextAbove127AsUtf8) {
+TEST_F(HostFilesTest, StateRoundTripsTextAbove127AsUtf8) {
     const String state(U"level=3 caf\u00e9 \u20ac \u6f22");
     EXPECT_EQ(game_.SaveState(state), 0);
     EXPECT_EQ(ReadFile(".talvexstate"), "level=3 caf\xc3\xa9 \xe2\x82\xac \xe6\xbc\xa2");
@@ -138,15 +138,15 @@ TEST_F(FilesTest, StateRoundTripsTextAbove127AsUtf8) {
     EXPECT_EQ(game_.LoadState().Length(), 0);
 }
 
-TEST_F(FilesTest, StateBeginningWithFfFeIsUtf16LittleEndian) {
+TEST_F(HostFilesTest, StateBeginningWithFfFeIsUtf16LittleEndian) {
     WriteFile(".talvexstate", std::string("\xff\xfeh\0i\0\xac\x20", 8));
     EXPECT_EQ(game_.LoadState(), String(U"hi\u20ac"));
 }
 
-TEST_F(FilesTest, MissingStateLoadsAsEmpty) { EXPECT_EQ(game_.LoadState().Length(), 0); }
+TEST_F(HostFilesTest, MissingStateLoadsAsEmpty) { EXPECT_EQ(game_.LoadState().Length(), 0); }
 
 // The working directory is gone: nothing can be created in it.
-TEST_F(FilesTest, SaveStateWhereNothingCanBeWrittenIsMinusOne) {
+TEST_F(HostFilesTest, SaveStateWhereNothingCanBeWrittenIsMinusOne) {
     fs::path doomed = directory_ / "doomed";
     fs::create_directory(doomed);
     fs::current_path(doomed);
@@ -154,7 +154,7 @@ TEST_F(FilesTest, SaveStateWhereNothingCanBeWrittenIsMinusOne) {
     EXPECT_EQ(game_.SaveState(String(U"x")), -1);
 }
 
-TEST_F(FilesTest, SaveStateThatCannotReplaceTheOldFileIsMinusOne) {
+TEST_F(HostFilesTest, SaveStateThatCannotReplaceTheOldFileIsMinusOne) {
     fs::create_directory(".talvexstate");
     EXPECT_EQ(game_.SaveState(String(U"x")), -1);
     EXPECT_TRUE(fs::is_directory(".talvexstate"));
@@ -170,7 +170,7 @@ public:
     }
 };
 
-TEST_F(FilesTest, ShortStateWriteIsMinusTwoAndKeepsTheOldState) {
+TEST_F(HostFilesTest, ShortStateWriteIsMinusTwoAndKeepsTheOldState) {
     WriteFile(".talvexstate", "old state");
     FullDiskGame game;
     EXPECT_EQ(game.SaveState(String(U"new state")), -2);
@@ -180,7 +180,7 @@ TEST_F(FilesTest, ShortStateWriteIsMinusTwoAndKeepsTheOldState) {
 }
 
 // A stand-in xdg-open on PATH shows what the host hands it.
-TEST_F(FilesTest, OpenUrlPassesTheUrlAsOneArgumentWithoutAShell) {
+TEST_F(HostFilesTest, OpenUrlPassesTheUrlAsOneArgumentWithoutAShell) {
     const fs::path bin = directory_ / "bin";
     fs::create_directory(bin);
     const fs::path arguments = directory_ / "arguments.txt";
@@ -198,7 +198,7 @@ TEST_F(FilesTest, OpenUrlPassesTheUrlAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(fs::exists("injected2"));
 }
 
-TEST(DateTest, GetDateFillsOnlyTheFirstElements) {
+TEST(HostDateTest, GetDateFillsOnlyTheFirstElements) {
     VxGame game;
     for (int length : {0, 3, 8}) {
         SCOPED_TRACE(length);

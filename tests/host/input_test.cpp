@@ -7,7 +7,7 @@
 
 namespace {
 
-class InputTest : public GlfwTest {
+class HostInputTest : public GlfwTest {
 protected:
     void SetUp() override {
         GlfwTest::SetUp();
@@ -64,7 +64,7 @@ std::vector<std::string> ControlCharacterEvents(int code) {
     return {"key 3 " + std::to_string(found->second)};
 }
 
-TEST_F(InputTest, EveryGlfwKeyTranslatesThroughTheKeyTable) {
+TEST_F(HostInputTest, EveryGlfwKeyTranslatesThroughTheKeyTable) {
     GLFWkeyfun key_callback = KeyCallback();
     std::map<int, int> codes = ExpectedKeyCodes();
     for (int key = -1; key <= GLFW_KEY_LAST + 10; ++key) {
@@ -85,7 +85,7 @@ TEST_F(InputTest, EveryGlfwKeyTranslatesThroughTheKeyTable) {
     }
 }
 
-TEST_F(InputTest, KeysAndCharactersArriveAsTheGameSeesThem) {
+TEST_F(HostInputTest, KeysAndCharactersArriveAsTheGameSeesThem) {
     GLFWkeyfun key_callback = KeyCallback();
     GLFWcharfun char_callback = Installed<GLFWcharfun>(window_, glfwSetCharCallback);
     struct Case {
@@ -114,7 +114,7 @@ TEST_F(InputTest, KeysAndCharactersArriveAsTheGameSeesThem) {
     }
 }
 
-TEST_F(InputTest, MouseButtonsWheelAndCursorReportWindowCoordinates) {
+TEST_F(HostInputTest, MouseButtonsWheelAndCursorReportWindowCoordinates) {
     auto button = Installed<GLFWmousebuttonfun>(window_, glfwSetMouseButtonCallback);
     auto scroll = Installed<GLFWscrollfun>(window_, glfwSetScrollCallback);
     auto cursor = Installed<GLFWcursorposfun>(window_, glfwSetCursorPosCallback);
@@ -138,7 +138,7 @@ TEST_F(InputTest, MouseButtonsWheelAndCursorReportWindowCoordinates) {
     EXPECT_EQ(TakeLog(), expected);
 }
 
-TEST_F(InputTest, CloseRequestBecomesKey432AndKeepsTheWindowOpen) {
+TEST_F(HostInputTest, CloseRequestBecomesKey432AndKeepsTheWindowOpen) {
     auto close = Installed<GLFWwindowclosefun>(window_, glfwSetWindowCloseCallback);
     // GLFW raises the flag before it calls the callback.
     glfwSetWindowShouldClose(window_, GLFW_TRUE);
@@ -147,7 +147,7 @@ TEST_F(InputTest, CloseRequestBecomesKey432AndKeepsTheWindowOpen) {
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"key 1 432", "key 2 432"}));
 }
 
-TEST_F(InputTest, WindowSizeCallbackUpdatesTheStoredSize) {
+TEST_F(HostInputTest, WindowSizeCallbackUpdatesTheStoredSize) {
     auto size = Installed<GLFWwindowsizefun>(window_, glfwSetWindowSizeCallback);
     size(window_, 300, 200);
     EXPECT_EQ(game_.WindowWidth(), 300);

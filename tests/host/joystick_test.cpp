@@ -28,7 +28,7 @@ std::vector<unsigned char> Buttons(int count, std::initializer_list<int> pressed
     return buttons;
 }
 
-TEST(JoystickTest, LayoutsAreChosenByAxisAndButtonCounts) {
+TEST(HostJoystickTest, LayoutsAreChosenByAxisAndButtonCounts) {
     const float axes[6] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f};
     struct Case {
         const char* name;
@@ -56,7 +56,7 @@ TEST(JoystickTest, LayoutsAreChosenByAxisAndButtonCounts) {
     }
 }
 
-TEST(JoystickTest, NoAxesOrNoButtonsReadsAsNoJoystick) {
+TEST(HostJoystickTest, NoAxesOrNoButtonsReadsAsNoJoystick) {
     const float axes[2] = {0.5f, 0.5f};
     const unsigned char buttons[2] = {GLFW_PRESS, GLFW_PRESS};
     Mapped out;
@@ -68,7 +68,7 @@ TEST(JoystickTest, NoAxesOrNoButtonsReadsAsNoJoystick) {
 
 // Negative button numbers count from the end; numbers outside what the
 // joystick reports, at either end, read as released; a missing axis reads 0.
-TEST(JoystickTest, ButtonAndAxisNumbersOutsideTheJoystickReadAsZero) {
+TEST(HostJoystickTest, ButtonAndAxisNumbersOutsideTheJoystickReadAsZero) {
     JoystickLayout layout{};
     layout.axes = {AXIS_TO_UNIT | 9, AXIS_TO_UNIT_INV | 0, AXIS_NEGATED | 1, AXIS_FROM_BUTTON | 2, JOYSTICK_END, 5};
     layout.buttons.fill(JOYSTICK_END);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using LoopTest = GlfwTest;
+using HostLoopTest = GlfwTest;
 
 void AdvanceClock(double seconds) { glfwSetTime(glfwGetTime() + seconds); }
 
@@ -31,7 +31,7 @@ void CloseAfterFrame(VxGlfwGame& game, int frame, int rendered) {
     if (rendered == frame) glfwSetWindowShouldClose(game.Window(), GLFW_TRUE);
 }
 
-TEST_F(LoopTest, UpdateRateZeroRunsExactlyOneUpdatePerFrame) {
+TEST_F(HostLoopTest, UpdateRateZeroRunsExactlyOneUpdatePerFrame) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     auto* delegate = new RecordingDelegate;
@@ -45,7 +45,7 @@ TEST_F(LoopTest, UpdateRateZeroRunsExactlyOneUpdatePerFrame) {
 
 // Frame 2 starts ten periods late. The catch-up runs at most 4 updates and then
 // drops the rest, unless the game sets its rate to 0 during the first update.
-TEST_F(LoopTest, CatchUpStopsAtFourUpdatesOrWhenTheRateChanges) {
+TEST_F(HostLoopTest, CatchUpStopsAtFourUpdatesOrWhenTheRateChanges) {
     struct Case {
         bool rate_zero_in_late_frame;
         std::vector<int> updates_per_frame;
@@ -72,7 +72,7 @@ TEST_F(LoopTest, CatchUpStopsAtFourUpdatesOrWhenTheRateChanges) {
 
 // Each of the first 8 updates takes 10 periods. A kept backlog would make the
 // frames after them run 4 updates each; a dropped one lets them run one.
-TEST_F(LoopTest, SlowUpdatesDropTheBacklogInsteadOfGrowingIt) {
+TEST_F(HostLoopTest, SlowUpdatesDropTheBacklogInsteadOfGrowingIt) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     auto* delegate = new RecordingDelegate;
@@ -93,7 +93,7 @@ TEST_F(LoopTest, SlowUpdatesDropTheBacklogInsteadOfGrowingIt) {
 // The game window opens behind another window and is never focused at first:
 // that must not suspend it. Once it has had focus, losing it suspends the game:
 // rendering goes on, updates stop, until focus returns.
-TEST_F(LoopTest, FocusLossSuspendsOnlyAfterTheWindowWasFocused) {
+TEST_F(HostLoopTest, FocusLossSuspendsOnlyAfterTheWindowWasFocused) {
     GLFWwindow* other = glfwCreateWindow(64, 64, "other", nullptr, nullptr);
     ASSERT_NE(other, nullptr);
     glfwFocusWindow(other);
@@ -165,7 +165,7 @@ public:
     }
 };
 
-TEST_F(LoopTest, EveryNotificationIsFollowedByACollectionStep) {
+TEST_F(HostLoopTest, EveryNotificationIsFollowedByACollectionStep) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     auto* delegate = new CountingDelegate;
@@ -199,7 +199,7 @@ void RunWithOutputTo(const std::string& path, VxGlfwGame& game) {
     std::exit(0);
 }
 
-TEST_F(LoopTest, UncaughtExceptionEndsTheProcessWithStatus255) {
+TEST_F(HostLoopTest, UncaughtExceptionEndsTheProcessWithStatus255) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     std::string path = testing::TempDir() + "uncaught_output.txt";
     EXPECT_EXIT(

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace {
 
-using WindowTest = GlfwTest;
+using HostWindowTest = GlfwTest;
 
 // Runs xdotool with the arguments and waits for it; true when it succeeded.
 bool Xdotool(std::vector<std::string> arguments) {
@@ -58,7 +58,7 @@ std::vector<std::string> KeyEvents(const std::vector<std::string>& log) {
     return keys;
 }
 
-TEST_F(WindowTest, OpenWindowAppliesEveryFlagBit) {
+TEST_F(HostWindowTest, OpenWindowAppliesEveryFlagBit) {
     struct Case {
         int flags;
         bool visible, resizable, decorated, floating, double_buffered, depth, stencil, full_screen;
@@ -100,7 +100,7 @@ TEST_F(WindowTest, OpenWindowAppliesEveryFlagBit) {
     }
 }
 
-TEST_F(WindowTest, WindowIsCentredTitledAndCounted) {
+TEST_F(HostWindowTest, WindowIsCentredTitledAndCounted) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     int generation = context_generation;
@@ -122,7 +122,7 @@ TEST_F(WindowTest, WindowIsCentredTitledAndCounted) {
 
 // A key held while the window is re-created would otherwise stay down for the
 // game forever: the old window never reports its release.
-TEST_F(WindowTest, HeldKeysAreReleasedBeforeTheWindowIsReplaced) {
+TEST_F(HostWindowTest, HeldKeysAreReleasedBeforeTheWindowIsReplaced) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     game.OpenWindow(240, 480, 4);
@@ -144,7 +144,7 @@ TEST_F(WindowTest, HeldKeysAreReleasedBeforeTheWindowIsReplaced) {
 }
 
 // The close button's message from a window manager, sent the way one sends it.
-TEST_F(WindowTest, WindowManagerCloseRequestArrivesAsKey432) {
+TEST_F(HostWindowTest, WindowManagerCloseRequestArrivesAsKey432) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     game.OpenWindow(240, 480, 4);
@@ -169,7 +169,7 @@ TEST_F(WindowTest, WindowManagerCloseRequestArrivesAsKey432) {
     EXPECT_FALSE(glfwWindowShouldClose(game.Window()));
 }
 
-TEST_F(WindowTest, WindowOperationsReachTheWindow) {
+TEST_F(HostWindowTest, WindowOperationsReachTheWindow) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     game.OpenWindow(240, 480, 4 | 2);
@@ -233,7 +233,7 @@ std::vector<unsigned long> X11Icon(GLFWwindow* window) {
     return icon;
 }
 
-TEST_F(WindowTest, WindowIconTakesImagesOfEveryChannelCount) {
+TEST_F(HostWindowTest, WindowIconTakesImagesOfEveryChannelCount) {
     struct Case {
         std::vector<unsigned char> channels;
         unsigned long argb;
@@ -254,7 +254,7 @@ TEST_F(WindowTest, WindowIconTakesImagesOfEveryChannelCount) {
     }
 }
 
-TEST_F(WindowTest, WindowOperationsWithoutAWindowAreIgnored) {
+TEST_F(HostWindowTest, WindowOperationsWithoutAWindowAreIgnored) {
     VxGlfwGame game;
     game.SetMouseVisible(false);
     game.SetMousePosition(1, 2);
@@ -269,7 +269,7 @@ TEST_F(WindowTest, WindowOperationsWithoutAWindowAreIgnored) {
     EXPECT_EQ(game.WindowWidth(), 0);
 }
 
-TEST_F(WindowTest, DisplayModesAreThePrimaryMonitorsSixtyHertzModes) {
+TEST_F(HostWindowTest, DisplayModesAreThePrimaryMonitorsSixtyHertzModes) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     int count = 0;
@@ -288,7 +288,7 @@ TEST_F(WindowTest, DisplayModesAreThePrimaryMonitorsSixtyHertzModes) {
     EXPECT_EQ(desktop->height, game.desktop_mode.height);
 }
 
-TEST_F(WindowTest, MillisecsFollowsTheGlfwClock) {
+TEST_F(HostWindowTest, MillisecsFollowsTheGlfwClock) {
     VxGlfwGame game;
     glfwSetTime(2.5);
     int now = game.Millisecs();
