@@ -36,8 +36,6 @@ protected:
     void SetUp() override {
         GlTest::SetUp();
         if (IsSkipped()) return;
-        // Device-level tests bypass the context, which resets only its own copy of the matrix.
-        Device()->SetMatrix(1, 0, 0, 1, 0, 0);
         Device()->SetColor(255, 255, 255);
         Device()->SetAlpha(1);
         DrawCallLog().clear();

@@ -51,6 +51,8 @@ protected:
     void StartFrame() {
         device->BeginRender();
         BeginRender();
+        // Tests that talk to the device directly start from the identity too.
+        ValidateMatrix();
         Clear(0, 0, 0);
     }
     void EndFrame() {
