@@ -72,6 +72,11 @@ void destroy_pending_garbage(int size) {
     int target = gc_free_bytes - size > 0 ? gc_free_bytes - size : 0;
     while (gc_free_bytes > target) {
         gc_object* garbage = gc_free_list.next;
+        // Garbage was last touched a whole cycle ago and is cold; fetching the
+        // next two objects now hides most of that miss from later allocations.
+        gc_object* following = garbage->next;
+        __builtin_prefetch(following->next, 1);
+        __builtin_prefetch(following, 1);
         list_unlink(garbage);
         delete garbage;
     }

@@ -119,8 +119,13 @@ int String::Find(const String& needle, int from) const {
     const Char* pattern = needle.chars();
     int count = needle.Length();
     if (count == 0) return from >= 0 && from <= Length() ? from : -1;
+    // An inline comparison: separators and needles are short, and a memcmp
+    // call per candidate costs more than the characters it compares.
     for (int i = std::max(from, 0); i <= last; ++i) {
-        if (text[i] == pattern[0] && std::memcmp(text + i, pattern, count * sizeof(Char)) == 0) return i;
+        if (text[i] != pattern[0]) continue;
+        int matched = 1;
+        while (matched < count && text[i + matched] == pattern[matched]) ++matched;
+        if (matched == count) return i;
     }
     return -1;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -140,6 +141,7 @@ TEST_F(Roots, StressFullCollectionAtEveryStepKeepsTheInvariants) {
     gc_mark_now(table.rep());
     node_table = table;
     Steps steps;
+    int largest_graph = 0;
     for (int step = 0; step < 3000; ++step) {
         mutate(steps);
         gc_collect();
@@ -147,9 +149,12 @@ TEST_F(Roots, StressFullCollectionAtEveryStepKeepsTheInvariants) {
         mutate(steps);
         gc_full_collect();
         ASSERT_EQ(gc_check_heap(), "") << "after the full collection of step " << step;
-        Reachability().Count();
+        largest_graph = std::max(largest_graph, Reachability().Count());
         if (HasFailure()) FAIL() << "at step " << step;
     }
+    // The walk must have exercised both survival and death.
+    EXPECT_GT(largest_graph, 20);
+    EXPECT_GT(Tracked::deaths(), 1000);
     node_table = Array<Node*>();
     gc_settle();
     EXPECT_TRUE(Tracked::alive().empty());
