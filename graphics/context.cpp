@@ -103,10 +103,13 @@ void SetBlend(int mode) {
 void SetScissor(float x, float y, float w, float h) {
     c_GraphicsContext* c = context;
     c->scissorX = x, c->scissorY = y, c->scissorW = w, c->scissorH = h;
-    renderDevice->SetScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
+    renderDevice->SetScissor(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                             static_cast<int>(h));
 }
 
-void SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty) { store_matrix(ix, iy, jx, jy, tx, ty); }
+void SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty) {
+    store_matrix(ix, iy, jx, jy, tx, ty);
+}
 
 void SetMatrix(Array<float> m) {
     SetMatrix(value_or_zero(m, 0), value_or_zero(m, 1), value_or_zero(m, 2), value_or_zero(m, 3),

@@ -153,7 +153,8 @@ int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     return 0;
 }
 
-int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_jy, float new_tx, float new_ty) {
+int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_jy, float new_tx,
+                            float new_ty) {
     ix = new_ix, iy = new_iy, jx = new_jx, jy = new_jy, tx = new_tx, ty = new_ty;
     transformed = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
     return 0;
@@ -190,7 +191,8 @@ void gxtkGraphics::DrawBatch() {
     } else if (primType < KIND_QUADS) {
         glDrawArrays(SIMPLE_KIND_MODES[primType], 0, vertCount);
     } else {
-        for (int first = 0; first < vertCount; first += primType) glDrawArrays(GL_TRIANGLE_FAN, first, primType);
+        for (int first = 0; first < vertCount; first += primType)
+            glDrawArrays(GL_TRIANGLE_FAN, first, primType);
     }
 }
 
@@ -277,8 +279,8 @@ int gxtkGraphics::DrawTexturedPoly(Array<float> points, gxtkSurface* surface, in
     return 0;
 }
 
-void gxtkGraphics::PutQuad(gxtkSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
-                           float v1) {
+void gxtkGraphics::PutQuad(gxtkSurface* surface, float x, float y, float w, float h, float u0, float v0,
+                           float u1, float v1) {
     gxtkVertex* vertex = Reserve(KIND_QUADS, 4, surface);
     float x1 = x + w, y1 = y + h;
     PutTextured(vertex, x, y, u0, v0);

@@ -69,7 +69,8 @@ public:
     // x, y, u, v per vertex, u and v in pixels of the surface.
     virtual int DrawTexturedPoly(Array<float> vertices, gxtkSurface* surface, int srcX, int srcY);
     virtual int DrawSurface(gxtkSurface* surface, float x, float y);
-    virtual int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW, int srcH);
+    virtual int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
+                                int srcH);
     // Copies a rectangle of the frame buffer as 0xAARRGGBB, top row first.
     virtual int ReadPixels(Array<int> pixels, int x, int y, int w, int h, int offset, int pitch);
     // Only for RGBA surfaces; others are left alone.
@@ -103,7 +104,8 @@ private:
     void PutTextured(gxtkVertex* vertex, float x, float y, float u, float v);
     // Vertex count of an oval of radii xr, yr under the current transform.
     int OvalSegments(float xr, float yr);
-    void PutQuad(gxtkSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1, float v1);
+    void PutQuad(gxtkSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,
+                 float v1);
 };
 
 // The host's window, or null when there is none (or the host is not GLFW's).

@@ -113,9 +113,10 @@ void draw_line(c_Font* font, const String& text, int pen_x, int pen_y) {
         if (c_Image* page = font->PageOf(glyph)) {
             const c_Frame* first = page->frames[0];
             ValidateMatrix();
-            renderDevice->DrawSurfaceRect(page->surface, static_cast<float>(pen_x + glyph->xoffset) - page->handleX,
-                                          static_cast<float>(pen_y + glyph->yoffset) - page->handleY,
-                                          glyph->x + first->x, glyph->y + first->y, glyph->width, glyph->height);
+            renderDevice->DrawSurfaceRect(
+                page->surface, static_cast<float>(pen_x + glyph->xoffset) - page->handleX,
+                static_cast<float>(pen_y + glyph->yoffset) - page->handleY, glyph->x + first->x,
+                glyph->y + first->y, glyph->width, glyph->height);
         }
         pen_x += glyph->xadvance;
     }
@@ -131,7 +132,10 @@ c_Font::c_Font() : glyphs(new c_IntMap) {}
 
 c_Font::c_Font(Array<c_Image*> font_pages, int font_page_count, c_IntMap* font_glyphs, int font_first_char,
                float font_line_height)
-    : pages(font_pages), pageCount(font_page_count), firstChar(font_first_char), lineHeight(font_line_height),
+    : pages(font_pages),
+      pageCount(font_page_count),
+      firstChar(font_first_char),
+      lineHeight(font_line_height),
       glyphs(font_glyphs) {}
 
 void c_Font::mark() {
@@ -160,7 +164,8 @@ c_Font* LoadFont(const String& path, int firstChar, int charCount, bool padded) 
     for (int i = 0; i < charCount; ++i) {
         int x = border + (i % per_row) * cell_width;
         int y = border + (i / per_row) * image->Height();
-        glyphs->Insert(firstChar + i, new c_Glyph(0, firstChar + i, x, y, glyph_width, glyph_height, glyph_width));
+        glyphs->Insert(firstChar + i,
+                       new c_Glyph(0, firstChar + i, x, y, glyph_width, glyph_height, glyph_width));
     }
     return grid_font(image, glyphs, firstChar, static_cast<float>(glyph_height));
 }
@@ -175,7 +180,8 @@ c_Font* LoadFont(const String& path, int cellWidth, int cellHeight, int glyphX, 
     for (int i = 0; i < charCount; ++i) {
         int x = (i % per_row) * cellWidth + glyphX;
         int y = (i / per_row) * cellHeight + glyphY;
-        glyphs->Insert(firstChar + i, new c_Glyph(0, firstChar + i, x, y, glyphWidth, glyphHeight, glyphWidth));
+        glyphs->Insert(firstChar + i,
+                       new c_Glyph(0, firstChar + i, x, y, glyphWidth, glyphHeight, glyphWidth));
     }
     return grid_font(image, glyphs, firstChar, static_cast<float>(glyphHeight));
 }
@@ -192,8 +198,8 @@ void SetFont(c_Font* font) {
     c_GraphicsContext* c = context;
     if (!font) {
         if (!c->defaultFont) {
-            c->defaultFont = LoadFont(String(DEFAULT_FONT_FILE), DEFAULT_FONT_FIRST_CHAR, DEFAULT_FONT_CHAR_COUNT,
-                                      true);
+            c->defaultFont =
+                LoadFont(String(DEFAULT_FONT_FILE), DEFAULT_FONT_FIRST_CHAR, DEFAULT_FONT_CHAR_COUNT, true);
         }
         font = c->defaultFont;
     }
@@ -217,7 +223,8 @@ void DrawText(const String& text, int x, int y, float xalign, float yalign) {
 void DrawText(Array<String> lines, int x, int y, float xalign, float yalign) {
     c_Font* font = context->font;
     if (lines.Length() == 0 || !font) return;
-    int pen_y = static_cast<int>(static_cast<float>(y) - yalign * font->lineHeight * static_cast<float>(lines.Length()));
+    int pen_y = static_cast<int>(static_cast<float>(y) -
+                                 yalign * font->lineHeight * static_cast<float>(lines.Length()));
     for (const String& line : lines) {
         draw_line(font, line, aligned(x, TextWidth(font, line), xalign), pen_y);
         pen_y = static_cast<int>(static_cast<float>(pen_y) + font->lineHeight);

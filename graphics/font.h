@@ -19,7 +19,12 @@ public:
     c_Glyph() = default;
     c_Glyph(int glyph_page, int glyph_id, int glyph_x, int glyph_y, int glyph_width, int glyph_height,
             int glyph_xadvance)
-        : page(glyph_page), id(glyph_id), x(glyph_x), y(glyph_y), width(glyph_width), height(glyph_height),
+        : page(glyph_page),
+          id(glyph_id),
+          x(glyph_x),
+          y(glyph_y),
+          width(glyph_width),
+          height(glyph_height),
           xadvance(glyph_xadvance) {}
 
     int page = 0;

@@ -14,7 +14,8 @@ gxtkSurface* load_surface(const String& path) {
 
 // The transform shared by the rotating forms: about the handle, in the
 // image's own space.
-void push_image_transform(const c_Image* image, float x, float y, float rotation, float scaleX, float scaleY) {
+void push_image_transform(const c_Image* image, float x, float y, float rotation, float scaleX,
+                          float scaleY) {
     PushMatrix();
     Translate(x, y);
     Rotate(rotation);
@@ -36,6 +37,12 @@ void draw_frame_rect(c_Image* image, const c_Frame* frame, float x, float y, int
                      int srcH) {
     ValidateMatrix();
     renderDevice->DrawSurfaceRect(image->surface, x, y, srcX + frame->x, srcY + frame->y, srcW, srcH);
+}
+
+// The frame to draw, or null when there is nothing to draw it from.
+const c_Frame* drawable_frame(const c_Image* image, int frame) {
+    if (!image || !image->surface || frame < 0 || frame >= image->frames.Length()) return nullptr;
+    return image->frames[frame];
 }
 
 }  // namespace
@@ -63,8 +70,8 @@ c_Image* c_Image::Init(gxtkSurface* new_surface, int frameCount, int new_flags) 
 }
 
 c_Image* c_Image::InitFromArea(gxtkSurface* new_surface, int x, int y, int frameWidth, int frameHeight,
-                               int frameCount, int new_flags, c_Image* new_source, int srcX, int srcY, int srcW,
-                               int srcH) {
+                               int frameCount, int new_flags, c_Image* new_source, int srcX, int srcY,
+                               int srcW, int srcH) {
     SetSurfaceOnce(new_surface);
     source = new_source;
     width = frameWidth;
@@ -111,11 +118,6 @@ void c_Image::SetHandle(float x, float y) {
     flags &= ~CenterHandle;
 }
 
-c_Frame* c_Image::DrawableFrame(int frame) const {
-    if (!surface || frame < 0 || frame >= frames.Length()) return nullptr;
-    return frames[frame];
-}
-
 c_Image* LoadImage(const String& path, int frameCount, int flags) {
     gxtkSurface* surface = load_surface(path);
     return surface ? (new c_Image)->Init(surface, frameCount, flags) : nullptr;
@@ -126,16 +128,18 @@ c_Image* LoadImage(const String& path, int flags) { return LoadImage(path, 1, fl
 c_Image* LoadImage(const String& path, int frameWidth, int frameHeight, int frameCount, int flags) {
     gxtkSurface* surface = load_surface(path);
     if (!surface) return nullptr;
-    return (new c_Image)->InitFromArea(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
-                                       surface->Width(), surface->Height());
+    return (new c_Image)
+        ->InitFromArea(surface, 0, 0, frameWidth, frameHeight, frameCount, flags, nullptr, 0, 0,
+                       surface->Width(), surface->Height());
 }
 
 void DrawImage(c_Image* image, float x, float y, int frame) {
-    if (const c_Frame* f = image->DrawableFrame(frame)) draw_frame(image, f, x - image->handleX, y - image->handleY);
+    if (const c_Frame* f = drawable_frame(image, frame))
+        draw_frame(image, f, x - image->handleX, y - image->handleY);
 }
 
 void DrawImage(c_Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame) {
-    const c_Frame* f = image->DrawableFrame(frame);
+    const c_Frame* f = drawable_frame(image, frame);
     if (!f) return;
     push_image_transform(image, x, y, rotation, scaleX, scaleY);
     draw_frame(image, f, 0, 0);
@@ -143,13 +147,13 @@ void DrawImage(c_Image* image, float x, float y, float rotation, float scaleX, f
 }
 
 void DrawImageRect(c_Image* image, float x, float y, int srcX, int srcY, int srcW, int srcH, int frame) {
-    const c_Frame* f = image->DrawableFrame(frame);
+    const c_Frame* f = drawable_frame(image, frame);
     if (f) draw_frame_rect(image, f, x - image->handleX, y - image->handleY, srcX, srcY, srcW, srcH);
 }
 
 void DrawImageRect(c_Image* image, float x, float y, int srcX, int srcY, int srcW, int srcH, float rotation,
                    float scaleX, float scaleY, int frame) {
-    const c_Frame* f = image->DrawableFrame(frame);
+    const c_Frame* f = drawable_frame(image, frame);
     if (!f) return;
     push_image_transform(image, x, y, rotation, scaleX, scaleY);
     draw_frame_rect(image, f, 0, 0, srcX, srcY, srcW, srcH);

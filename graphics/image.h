@@ -33,15 +33,13 @@ public:
     c_Image* Init(gxtkSurface* new_surface, int frameCount, int new_flags);
     // Frames of the given size, left to right and then top to bottom, from the
     // area (srcX, srcY, srcW, srcH); the first row starts at x, y.
-    c_Image* InitFromArea(gxtkSurface* new_surface, int x, int y, int frameWidth, int frameHeight, int frameCount,
-                          int new_flags, c_Image* new_source, int srcX, int srcY, int srcW, int srcH);
+    c_Image* InitFromArea(gxtkSurface* new_surface, int x, int y, int frameWidth, int frameHeight,
+                          int frameCount, int new_flags, c_Image* new_source, int srcX, int srcY, int srcW,
+                          int srcH);
     void ApplyFlags(int new_flags);
     void SetHandle(float x, float y);
     int Width() const { return width; }
     int Height() const { return height; }
-    // The frame to draw, or null when there is nothing to draw it from (no
-    // surface, as after a failed load, or an index outside the frames).
-    c_Frame* DrawableFrame(int frame) const;
 
     gc_ref<gxtkSurface> surface;
     int width = 0;
@@ -63,6 +61,8 @@ c_Image* LoadImage(const String& path, int frameCount, int flags);
 c_Image* LoadImage(const String& path, int flags);
 c_Image* LoadImage(const String& path, int frameWidth, int frameHeight, int frameCount, int flags);
 
+// The drawing functions skip an image with nothing to draw: a null image or
+// surface (a failed load that is still drawn) or a frame index outside its frames.
 void DrawImage(c_Image* image, float x, float y, int frame);
 // Rotates (degrees) and scales about the image's handle.
 void DrawImage(c_Image* image, float x, float y, float rotation, float scaleX, float scaleY, int frame);

@@ -1,9 +1,10 @@
+#include "graphics/context.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "graphics/color.h"
-#include "graphics/context.h"
 #include "tests/graphics/gl_window.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "graphics/device.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "graphics/device.h"
 #include "tests/graphics/draw_call_log.h"
 #include "tests/graphics/gl_window.h"
 
@@ -53,7 +54,6 @@ struct BatchCase {
     std::vector<DrawCall> calls;
     friend void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
 };
-
 
 class BatchTest : public DeviceTest, public testing::WithParamInterface<BatchCase> {};
 

@@ -22,7 +22,8 @@ constexpr int TEST_WINDOW_FLAGS = 4;
 // The one host of the process, with its window open.
 inline VxGlfwGame* TestHost() {
     static VxGlfwGame* host = [] {
-        glfwSetErrorCallback([](int code, const char* message) { ADD_FAILURE() << "GLFW error " << code << ": " << message; });
+        glfwSetErrorCallback(
+            [](int code, const char* message) { ADD_FAILURE() << "GLFW error " << code << ": " << message; });
         if (!glfwInit()) return static_cast<VxGlfwGame*>(nullptr);
         VxGlfwGame* game = new VxTalvexGame;
         const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());

@@ -20,7 +20,8 @@ inline const std::string& FixtureDirectory() {
 }
 
 // Writes a PNG of w x h pixels of `channels` bytes each and returns its path.
-inline String WritePng(const std::string& name, int w, int h, int channels, const std::vector<unsigned char>& bytes) {
+inline String WritePng(const std::string& name, int w, int h, int channels,
+                       const std::vector<unsigned char>& bytes) {
     std::string path = FixtureDirectory() + "/" + name;
     stbi_write_png(path.c_str(), w, h, channels, bytes.data(), w * channels);
     return String::From8Bit(path.c_str());

@@ -1,9 +1,10 @@
+#include "graphics/surface.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "graphics/surface.h"
 #include "tests/graphics/gl_window.h"
 #include "tests/graphics/image_fixtures.h"
 
@@ -30,7 +31,8 @@ TEST(Premultiply, WholeImageLoopsMatchTheFormula) {
     gxtkPremultiplyPixels(grey.data(), PAIRS, 2);
     for (int i = 0; i < PAIRS; ++i) {
         unsigned a = static_cast<unsigned>(i >> 8);
-        for (int k = 0; k < 3; ++k) ASSERT_EQ(rgba[4 * i + k], original[4 * i + k] * a / 255) << i << " " << k;
+        for (int k = 0; k < 3; ++k)
+            ASSERT_EQ(rgba[4 * i + k], original[4 * i + k] * a / 255) << i << " " << k;
         ASSERT_EQ(rgba[4 * i + 3], a);
         ASSERT_EQ(grey[2 * i], (i & 255) * a / 255);
         ASSERT_EQ(grey[2 * i + 1], a);
@@ -64,13 +66,12 @@ TEST_P(SurfaceLoadTest, StoresPixelsPremultipliedWhenTheyHaveAlpha) {
     EXPECT_EQ(surface->contextId, context_generation) << "a surface is uploaded as soon as it loads";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, SurfaceLoadTest,
-    testing::Values(LoadCase{"Rgba", {200, 100, 50, 128}, GL_RGBA, {100, 50, 25, 128}},
-                    LoadCase{"GreyAlpha", {200, 128}, GL_LUMINANCE_ALPHA, {100, 128}},
-                    LoadCase{"Rgb", {200, 100, 50}, GL_RGB, {200, 100, 50}},
-                    LoadCase{"Grey", {200}, GL_LUMINANCE, {200}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Depths, SurfaceLoadTest,
+                         testing::Values(LoadCase{"Rgba", {200, 100, 50, 128}, GL_RGBA, {100, 50, 25, 128}},
+                                         LoadCase{"GreyAlpha", {200, 128}, GL_LUMINANCE_ALPHA, {100, 128}},
+                                         LoadCase{"Rgb", {200, 100, 50}, GL_RGB, {200, 100, 50}},
+                                         LoadCase{"Grey", {200}, GL_LUMINANCE, {200}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST_F(GlTest, ALoadedImageDrawsWithItsPremultipliedColour) {
     String path = WriteSolidPng("half_red.png", 4, 4, {255, 0, 0, 128});
@@ -122,7 +123,8 @@ TEST_F(GlTest, WritePixelsLeavesSurfacesWithoutAlphaAlone) {
     gxtkSurface* surface = Device()->LoadSurface(path);
     Array<int> pixel{static_cast<int>(0xFFFFFFFFu)};
     Device()->WritePixels(surface, pixel, 0, 0, 1, 1, 0, 1);
-    EXPECT_EQ(std::vector<unsigned char>(surface->data, surface->data + 3), (std::vector<unsigned char>{1, 2, 3}));
+    EXPECT_EQ(std::vector<unsigned char>(surface->data, surface->data + 3),
+              (std::vector<unsigned char>{1, 2, 3}));
 }
 
 TEST_F(GlTest, ANewContextGetsANewTextureFromTheKeptPixels) {
@@ -153,8 +155,8 @@ std::vector<std::pair<int, int>> tex_image_sizes;
 void RejectFirstSize(GLenum format, int width, int height) {
     tex_image_sizes.emplace_back(width, height);
     int given_width = tex_image_sizes.size() == 1 ? -1 : width;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), given_width, height, 0, format, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), given_width, height, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
 }
 
 TEST_F(GlTest, ARejectedTextureSizeIsRetriedWithPowersOfTwo) {
