@@ -73,10 +73,8 @@ void destroy_pending_garbage(int size) {
     while (gc_free_bytes > target) {
         gc_object* garbage = gc_free_list.next;
         // Garbage was last touched a whole cycle ago and is cold; fetching the
-        // next two objects now hides most of that miss from later allocations.
-        gc_object* following = garbage->next;
-        __builtin_prefetch(following->next, 1);
-        __builtin_prefetch(following, 1);
+        // next one now hides part of that miss from the next allocation.
+        __builtin_prefetch(garbage->next, 1);
         list_unlink(garbage);
         delete garbage;
     }
