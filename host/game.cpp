@@ -71,7 +71,8 @@ void VxGame::CollectGarbage() {
 template <class Call>
 void VxGame::Notify(Call call) {
     try {
-        call(delegate_);
+        // Tests and tools drive a host without an application.
+        if (delegate_) call(delegate_);
     } catch (ThrowableObject* exception) {
         HandleUncaught(exception);
     }

@@ -1,5 +1,5 @@
 // Paths beside the executable, whole-file loading, the saved-state file,
-// opening URLs and the date. No window is needed.
+// opening URLs, the date and a host without a delegate. No window is needed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -221,6 +221,19 @@ TEST(HostDateTest, GetDateFillsOnlyTheFirstElements) {
         EXPECT_EQ(date[6], 0);
         EXPECT_EQ(date[7], -5);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostNotificationTest, NotificationsWithoutADelegateOnlyUpdateTheFlags) {
+    VxGame game;
+    game.StartGame();
+    game.SuspendGame();
+    game.KeyEvent(EVENT_KEY_DOWN, 65);
+    EXPECT_TRUE(game.Started());
+    EXPECT_TRUE(game.Suspended());
 }
 
 }  // namespace
