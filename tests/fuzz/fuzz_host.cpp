@@ -1,0 +1,63 @@
+#include "tests/fuzz/fuzz_host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "graphics/context.h"
+#include "graphics/device.h"
+
+namespace {
+
+constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
+constexpr int STAND_IN_SIZE = 16;
+constexpr int STAND_IN_DEPTH = 4;
+
+std::string make_scratch_directory() {
+    // Memory-backed when the machine has it: the fuzzer writes a file per input.
+    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/vx-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern;
+}
+
+}  // namespace
+
+FuzzHost& FuzzHost::Instance() {
+    static FuzzHost* host = [] {
+        auto* made = new FuzzHost;
+        SetGraphicsDevice(new gxtkGraphics);
+        return made;
+    }();
+    return *host;
+}
+
+FuzzHost::FuzzHost() : directory_(make_scratch_directory()) {}
+
+String FuzzHost::ResolvePath(const String& path) {
+    String prefix(DATA_PREFIX);
+    if (!path.StartsWith(prefix)) return path;
+    return String::From8Bit(directory_.c_str()) + String(U"/") + path.Slice(prefix.Length());
+}
+
+unsigned char* FuzzHost::LoadImageData(const String& path, int* width, int* height, int* depth) {
+    if (!stand_in_pages_) return VxGlfwGame::LoadImageData(path, width, height, depth);
+    if (!path.ToLower().EndsWith(String(U".png"))) return nullptr;
+    size_t bytes = STAND_IN_SIZE * STAND_IN_SIZE * STAND_IN_DEPTH;
+    auto* pixels = static_cast<unsigned char*>(std::malloc(bytes));
+    std::memset(pixels, 0xFF, bytes);
+    *width = *height = STAND_IN_SIZE;
+    *depth = STAND_IN_DEPTH;
+    return pixels;
+}
+
+void FuzzHost::WriteDataFile(const std::string& name, const uint8_t* data, size_t size) {
+    std::string path = directory_ + "/" + name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+}
+
+void FuzzHost::RemoveDataFile(const std::string& name) { std::remove((directory_ + "/" + name).c_str()); }
