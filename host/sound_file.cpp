@@ -83,7 +83,8 @@ public:
         unsigned char bytes[4];
         if (!Read(bytes, 4)) return false;
         *value = static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                      static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+                                      static_cast<uint32_t>(bytes[2]) << 16 |
+                                      static_cast<uint32_t>(bytes[3]) << 24);
         return true;
     }
 

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "audio/audio_device.h"
 #include "audio/sound.h"
@@ -132,8 +132,8 @@ struct PanCase {
 };
 
 TEST_F(Channels, PanPlacesTheSourceOnTheUnitCircle) {
-    for (PanCase pan_case : {PanCase{0.0f, 0.0f, -1.0f}, PanCase{1.0f, 0.8415f, -0.5403f},
-                             PanCase{-1.0f, -0.8415f, -0.5403f}}) {
+    for (PanCase pan_case :
+         {PanCase{0.0f, 0.0f, -1.0f}, PanCase{1.0f, 0.8415f, -0.5403f}, PanCase{-1.0f, -0.8415f, -0.5403f}}) {
         SCOPED_TRACE(pan_case.pan);
         device->SetPan(6, pan_case.pan);
         float x = 9, y = 9, z = 9;
@@ -238,10 +238,11 @@ struct FormatCase {
 };
 
 TEST_F(Channels, BufferFormatFollowsTheFile) {
-    for (FormatCase format_case : {FormatCase{8, 1, 8, 1, 96}, FormatCase{8, 2, 8, 2, 96},
-                                   FormatCase{16, 1, 16, 1, 96}, FormatCase{16, 2, 16, 2, 96},
-                                   FormatCase{24, 1, -1, -1, 0}}) {
-        SCOPED_TRACE(testing::Message() << format_case.bits << " bits, " << format_case.channels << " channels");
+    for (FormatCase format_case :
+         {FormatCase{8, 1, 8, 1, 96}, FormatCase{8, 2, 8, 2, 96}, FormatCase{16, 1, 16, 1, 96},
+          FormatCase{16, 2, 16, 2, 96}, FormatCase{24, 1, -1, -1, 0}}) {
+        SCOPED_TRACE(testing::Message()
+                     << format_case.bits << " bits, " << format_case.channels << " channels");
         gxtkSample* sample = Load("format.wav", wav::Pcm(format_case.channels, HERTZ, format_case.bits, 96));
         ASSERT_NE(sample, nullptr);
         ALint size = -1;

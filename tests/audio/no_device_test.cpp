@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "audio/audio_device.h"
 #include "audio/sound.h"

@@ -1,3 +1,6 @@
+#include "host/sound_file.h"
+
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -7,9 +10,6 @@
 #include <iterator>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "host/sound_file.h"
 #include "tests/audio/sound_test_host.h"
 #include "tests/audio/wav_builder.h"
 
@@ -65,8 +65,9 @@ std::vector<WavCase> WavCases() {
          true, 100, 1, 1, 11025},
         {"LIST before data", Riff(fmt8 + Chunk("LIST", "INFOISFT" + Le32(4) + "vxt!") + Chunk("data", kData)),
          true, 100, 1, 1, 22050},
-        {"odd chunk with its pad byte", Riff(fmt8 + Chunk("note", "abc") + std::string(1, '\0') + Chunk("data", kData)), true,
-         100, 1, 1, 22050},
+        {"odd chunk with its pad byte",
+         Riff(fmt8 + Chunk("note", "abc") + std::string(1, '\0') + Chunk("data", kData)), true, 100, 1, 1,
+         22050},
         Refused("JUNK before fmt", Riff(Chunk("JUNK", "1234") + fmt8 + Chunk("data", kData))),
         Refused("no data chunk", Riff(fmt8 + Chunk("LIST", "1234"))),
         Refused("truncated data", Riff(fmt8 + ChunkStating("data", 100, Samples(60)))),
@@ -75,7 +76,8 @@ std::vector<WavCase> WavCases() {
         Refused("float samples", Riff(Chunk("fmt ", FmtBody(3, 1, 22050, 32)) + Chunk("data", kData))),
         Refused("fmt chunk shorter than its fields",
                 Riff(ChunkStating("fmt ", 14, FmtBody(1, 1, 22050, 8)) + Chunk("data", kData))),
-        Refused("negative fmt size", Riff(ChunkStating("fmt ", -2, FmtBody(1, 1, 22050, 8)) + Chunk("data", kData))),
+        Refused("negative fmt size",
+                Riff(ChunkStating("fmt ", -2, FmtBody(1, 1, 22050, 8)) + Chunk("data", kData))),
         Refused("fmt size beyond the file", Riff(ChunkStating("fmt ", 4000, FmtBody(1, 1, 22050, 8)))),
         Refused("negative chunk size", Riff(fmt8 + ChunkStating("LIST", -8, "") + Chunk("data", kData))),
         Refused("chunk size beyond the file", Riff(fmt8 + ChunkStating("LIST", 0x7FFFFFF0, "abcd"))),
@@ -162,7 +164,8 @@ TEST(OggReader, DecodesWholeFiles) {
 TEST(OggReader, RefusesWhatIsNotVorbis) {
     std::string ogg = ReadWhole(FixturePath("tone_mono.ogg"));
     std::string garbage_pages = "OggS" + std::string(200, '\x5A');
-    for (const std::string& bytes : {garbage_pages, ogg.substr(0, 60), Pcm(1, 22050, 8, 100), std::string()}) {
+    for (const std::string& bytes :
+         {garbage_pages, ogg.substr(0, 60), Pcm(1, 22050, 8, 100), std::string()}) {
         Decoded out;
         DecodeBytes(ReadOggFile, bytes, out);
         EXPECT_EQ(out.block, nullptr);
@@ -196,9 +199,9 @@ TEST_F(SoundFileLoading, PicksTheReaderByExtensionInAnyCase) {
     std::string wav_bytes = Pcm(1, 22050, 8, 100);
     std::string ogg_bytes = ReadWhole(FixturePath("tone_mono.ogg"));
     const LoadCase cases[] = {
-        {"a.wav", wav_bytes, true},   {"b.WAV", wav_bytes, true},  {"c.Ogg", ogg_bytes, true},
-        {"d.OGG", ogg_bytes, true},   {"e.oga", ogg_bytes, false}, {"f.wave", wav_bytes, false},
-        {"g.ogg", wav_bytes, false},  {"h.wav", ogg_bytes, false},
+        {"a.wav", wav_bytes, true},  {"b.WAV", wav_bytes, true},  {"c.Ogg", ogg_bytes, true},
+        {"d.OGG", ogg_bytes, true},  {"e.oga", ogg_bytes, false}, {"f.wave", wav_bytes, false},
+        {"g.ogg", wav_bytes, false}, {"h.wav", ogg_bytes, false},
     };
     for (const LoadCase& load_case : cases) {
         SCOPED_TRACE(load_case.name);

@@ -2,11 +2,10 @@
 // loader, so paths are plain file-system paths.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "host/game.h"
 #include "host/sound_file.h"

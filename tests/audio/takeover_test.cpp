@@ -1,6 +1,6 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "audio/audio_device.h"
 #include "tests/audio/openal_setup.h"
@@ -28,6 +28,12 @@ protected:
     void SetUp() override {
         ASSERT_NE(looping, nullptr);
         for (int channel : {0, 1, 2}) ASSERT_EQ(device->PlaySample(looping, channel, 1), 0);
+    }
+
+    // Tests share the device when the binary runs whole: every channel ends
+    // idle, keeping whatever source it holds.
+    void TearDown() override {
+        for (int channel = 0; channel < CHANNEL_COUNT; ++channel) device->StopChannel(channel);
     }
 
     static ALuint Source(int channel) { return device->channels[channel].source; }
@@ -61,6 +67,9 @@ TEST_F(SourceTakeOver, ChannelWhoseSoundRanOutCountsAsIdle) {
 }
 
 TEST_F(SourceTakeOver, WithNoIdleChannelPlayFailsAndChangesNothing) {
+    for (int channel = 3; channel < MUSIC_CHANNEL; ++channel) {
+        if (Source(channel) != 0) device->PlaySample(looping, channel, 1);
+    }
     device->PauseChannel(0);
     device->StopMusic();
     EXPECT_EQ(device->PlaySample(looping, 7, 1), -1);

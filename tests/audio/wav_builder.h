@@ -27,13 +27,16 @@ inline std::string Chunk(const std::string& tag, const std::string& body) {
 }
 
 // The 16-byte core of a "fmt " chunk plus any extension bytes.
-inline std::string FmtBody(int audio_format, int channels, int hertz, int bits, const std::string& extra = "") {
+inline std::string FmtBody(int audio_format, int channels, int hertz, int bits,
+                           const std::string& extra = "") {
     int block_align = channels * (bits / 8);
     return Le16(audio_format) + Le16(channels) + Le32(hertz) + Le32(hertz * block_align) + Le16(block_align) +
            Le16(bits) + extra;
 }
 
-inline std::string Fmt(int channels, int hertz, int bits) { return Chunk("fmt ", FmtBody(1, channels, hertz, bits)); }
+inline std::string Fmt(int channels, int hertz, int bits) {
+    return Chunk("fmt ", FmtBody(1, channels, hertz, bits));
+}
 
 inline std::string Riff(const std::string& chunks) {
     return "RIFF" + Le32(static_cast<int32_t>(4 + chunks.size())) + "WAVE" + chunks;

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "host/sound_file.h"
 
@@ -30,7 +30,8 @@ TEST(WavCorpus, EveryInputDecodesOrFailsCleanly) {
             EXPECT_GE(format, 1);
             EXPECT_LE(static_cast<long>(length) * channels * format, static_cast<long>(bytes.size()));
             volatile unsigned char sum = 0;
-            for (long i = 0; i < static_cast<long>(length) * channels * format; ++i) sum = static_cast<unsigned char>(sum + block[i]);
+            for (long i = 0; i < static_cast<long>(length) * channels * format; ++i)
+                sum = static_cast<unsigned char>(sum + block[i]);
         }
         std::free(block);
         ++replayed;

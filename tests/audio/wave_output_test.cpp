@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "audio/audio_device.h"
 #include "tests/audio/openal_setup.h"
@@ -34,7 +34,8 @@ StereoLevels MeasureWave(const std::string& path) {
         std::memcpy(&right, &bytes[at + 2], 2);
         levels.left += std::abs(left);
         levels.right += std::abs(right);
-        levels.peak = std::max({levels.peak, std::abs(static_cast<int>(left)), std::abs(static_cast<int>(right))});
+        levels.peak =
+            std::max({levels.peak, std::abs(static_cast<int>(left)), std::abs(static_cast<int>(right))});
     }
     return levels;
 }
@@ -43,8 +44,10 @@ StereoLevels MeasureWave(const std::string& path) {
 // the device flushes the file, which must then hold the sound on the right.
 TEST(WaveOutput, PlayedSoundReachesTheOutputFile) {
     std::string out = TempPath("out.wav");
-    UseOpenAlConfig("[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
-                    "[wave]\nfile=" + out + "\n");
+    UseOpenAlConfig(
+        "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
+        "[wave]\nfile=" +
+        out + "\n");
     SoundTestHost host;
     auto* device = new gxtkAudio;
     ASSERT_NE(device->context, nullptr);

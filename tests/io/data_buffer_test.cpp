@@ -1,8 +1,9 @@
-#include <string>
+#include "io/data_buffer.h"
 
 #include <gtest/gtest.h>
 
-#include "io/data_buffer.h"
+#include <string>
+
 #include "tests/io/io_test_support.h"
 
 namespace {
@@ -87,7 +88,8 @@ TEST_F(DataBuffer, PokeStringEncodes) {
     for (const StringCase& string_case : cases) {
         SCOPED_TRACE(string_case.name);
         c_DataBuffer* buffer = BufferOf(Filled(8));
-        int needed = buffer->PokeString(1, String(string_case.text.c_str()), String::From8Bit(string_case.encoding));
+        int needed =
+            buffer->PokeString(1, String(string_case.text.c_str()), String::From8Bit(string_case.encoding));
         EXPECT_EQ(needed, static_cast<int>(string_case.bytes.size()));
         EXPECT_EQ(BytesOf(buffer).substr(1, needed), string_case.bytes);
     }

@@ -2,6 +2,7 @@
 // are plain file-system paths), temporary files and runtime-error checks.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,8 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
-
-#include <gtest/gtest.h>
+#include <vector>
 
 #include "host/game.h"
 #include "io/data_buffer.h"

@@ -1,8 +1,9 @@
-#include <string>
+#include "io/stream.h"
 
 #include <gtest/gtest.h>
 
-#include "io/stream.h"
+#include <string>
+
 #include "tests/io/io_test_support.h"
 
 namespace {
@@ -29,15 +30,21 @@ struct OpenCase {
 
 TEST_F(FileStreams, ModesOpenAndPlaceTheStream) {
     const OpenCase cases[] = {
-        {"r", true, true, 0, 10, "0123456789"}, {"r", false, false, 0, 0, ""},
-        {"w", true, true, 0, 0, ""},            {"w", false, true, 0, 0, ""},
-        {"u", true, true, 0, 10, "0123456789"}, {"u", false, true, 0, 0, ""},
-        {"a", true, true, 10, 10, "0123456789"}, {"a", false, true, 0, 0, ""},
-        {"R", true, false, 0, 0, "0123456789"}, {"rb", true, false, 0, 0, "0123456789"},
+        {"r", true, true, 0, 10, "0123456789"},
+        {"r", false, false, 0, 0, ""},
+        {"w", true, true, 0, 0, ""},
+        {"w", false, true, 0, 0, ""},
+        {"u", true, true, 0, 10, "0123456789"},
+        {"u", false, true, 0, 0, ""},
+        {"a", true, true, 10, 10, "0123456789"},
+        {"a", false, true, 0, 0, ""},
+        {"R", true, false, 0, 0, "0123456789"},
+        {"rb", true, false, 0, 0, "0123456789"},
         {"", true, false, 0, 0, "0123456789"},
     };
     for (const OpenCase& open_case : cases) {
-        SCOPED_TRACE(testing::Message() << "mode '" << open_case.mode << "', file exists " << open_case.file_exists);
+        SCOPED_TRACE(testing::Message()
+                     << "mode '" << open_case.mode << "', file exists " << open_case.file_exists);
         std::string path = Path("mode.bin");
         std::remove(path.c_str());
         if (open_case.file_exists) Write(path, "0123456789");
@@ -113,8 +120,12 @@ struct RangeCase {
 // A 4-byte buffer against a 10-byte file.
 TEST_F(FileStreams, TransfersStayInsideTheBuffer) {
     const RangeCase cases[] = {
-        {"inside", 1, 2, 2},          {"count cut at the end", 2, 9, 2}, {"offset at the end", 4, 1, 0},
-        {"offset past the end", 5, 1, 0}, {"negative offset", -1, 2, 0},    {"negative count", 0, -1, 0},
+        {"inside", 1, 2, 2},
+        {"count cut at the end", 2, 9, 2},
+        {"offset at the end", 4, 1, 0},
+        {"offset past the end", 5, 1, 0},
+        {"negative offset", -1, 2, 0},
+        {"negative count", 0, -1, 0},
     };
     for (const RangeCase& range : cases) {
         SCOPED_TRACE(range.name);
