@@ -1,0 +1,169 @@
+// Saving the score table when the data directory will not take it: read-only,
+// a score file that cannot be created, a full disk, and the window closed in
+// the middle of name entry. The game under its harness, played to a game over.
+// Whatever happens, the files already on disk keep the old table.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/board.h"
+#include "game/score_table.h"
+#include "host/game.h"
+#include "tests/game/harness.h"
+
+namespace {
+
+constexpr char NAMES_FILE[] = "score_names.dat";
+constexpr char SCORES_FILE[] = "score_data.dat";
+const std::string OLD_NAMES = "aaabbb";
+const std::string OLD_SCORES = "0090000800";
+constexpr int NEW_SCORE = 850;
+constexpr int MAX_STEPS_TO_GAME_OVER = 20000;
+
+// Starts a game and holds the down arrow until the well is full.
+void play_to_name_entry(GameHarness& game) {
+    game.Start();
+    game.PressKey(GameHarness::KEY_SPACE);
+    game.Step();
+    game.ReleaseKey(GameHarness::KEY_SPACE);
+    game.PressKey(GameHarness::KEY_DOWN);
+    ASSERT_TRUE(game.StepUntil([] { return enteringName == 1; }, MAX_STEPS_TO_GAME_OVER));
+    game.ReleaseKey(GameHarness::KEY_DOWN);
+    // The score the player earned; the table's behaviour does not depend on how.
+    finishedScore = NEW_SCORE;
+}
+
+void type_name_and_enter(GameHarness& game, const std::string& name) {
+    for (char c : name) {
+        game.TypeChar(c);
+        game.Step();
+    }
+    game.TypeChar(GameHarness::CHAR_ENTER);
+    game.Step();
+}
+
+class ScoreFaultTest : public testing::Test {
+protected:
+    ScoreFaultTest() : game_({}, {{NAMES_FILE, OLD_NAMES}, {SCORES_FILE, OLD_SCORES}}) {}
+
+    void ExpectOldFilesIntact() const {
+        EXPECT_EQ(game_.Data().Read(NAMES_FILE), OLD_NAMES);
+        EXPECT_EQ(game_.Data().Read(SCORES_FILE), OLD_SCORES);
+        for (const auto& entry : std::filesystem::directory_iterator(game_.Data().Path())) {
+            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        }
+    }
+
+    void ExpectNewEntryInMemory() const {
+        EXPECT_EQ(scoreNames[2], String(U"xyz"));
+        EXPECT_EQ(scoreValues[2], NEW_SCORE);
+        EXPECT_EQ(scoreValues[3], 800);
+    }
+
+    GameHarness game_;
+};
+
+// A directory where the game wants to create a file: even root cannot open it for writing.
+struct UnwritableCase {
+    const char* name;
+    const char* blocked_file;
+    const char* reported_file;
+};
+
+const UnwritableCase UNWRITABLE_CASES[] = {
+    {"NamesFile", "score_names.dat.tmp", "score_names.dat"},
+    {"ScoresFile", "score_data.dat.tmp", "score_data.dat"},
+};
+
+class UnwritableScoreFileTest : public ScoreFaultTest, public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableScoreFileTest, TableUpdatedInMemoryAndOneLineNamesTheFile) {
+    const UnwritableCase& c = GetParam();
+    std::filesystem::create_directory(game_.Data().File(c.blocked_file));
+    play_to_name_entry(game_);
+    testing::internal::CaptureStdout();
+    type_name_and_enter(game_, "xyz");
+    std::string output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(output, std::string("High scores not saved: cannot write ") + c.reported_file + "\n");
+    ExpectNewEntryInMemory();
+    std::filesystem::remove(game_.Data().File(c.blocked_file));
+    ExpectOldFilesIntact();
+    // The game goes on: the title screen shows the new table.
+    game_.Step();
+    EXPECT_EQ(enteringName, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocked, UnwritableScoreFileTest, testing::ValuesIn(UNWRITABLE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A read-only bind mount of the data directory over itself, for the test's life.
+class ReadOnlyMount {
+public:
+    explicit ReadOnlyMount(const std::string& path) : path_(path) {
+        mounted_ = mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        if (mounted_ && mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            umount(path.c_str());
+            mounted_ = false;
+        }
+    }
+    ~ReadOnlyMount() {
+        if (mounted_) umount(path_.c_str());
+    }
+    bool Mounted() const { return mounted_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST_F(ScoreFaultTest, ReadOnlyDataDirectoryKeepsTheTableInMemory) {
+    ReadOnlyMount read_only(game_.Data().Path());
+    if (!read_only.Mounted()) GTEST_SKIP() << "no permission to mount";
+    play_to_name_entry(game_);
+    testing::internal::CaptureStdout();
+    type_name_and_enter(game_, "xyz");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "High scores not saved: cannot write score_names.dat\n");
+    ExpectNewEntryInMemory();
+    ExpectOldFilesIntact();
+}
+
+// The process ends inside these tests, so the game runs in a forked child
+// that shares the scratch data directory with the test; the test process has
+// no other threads before the fork.
+class ScoreFaultDeathTest : public ScoreFaultTest {
+protected:
+    ScoreFaultDeathTest() { GTEST_FLAG_SET(death_test_style, "fast"); }
+};
+
+// A write that fails (the disk is full) throws the stream's write error, which
+// nothing in the game catches: the program ends with the uncaught-exception
+// report before either file is replaced.
+TEST_F(ScoreFaultDeathTest, FullDiskEndsTheGameWithTheOldFilesIntact) {
+    std::filesystem::create_symlink("/dev/full", game_.Data().File("score_names.dat.tmp"));
+    EXPECT_EXIT(
+        {
+            play_to_name_entry(game_);
+            type_name_and_enter(game_, "xyz");
+        },
+        testing::ExitedWithCode(255), "");
+    ExpectOldFilesIntact();
+}
+
+TEST_F(ScoreFaultDeathTest, ClosingDuringNameEntryEndsWithStatusZeroAndSavesNothing) {
+    EXPECT_EXIT(
+        {
+            play_to_name_entry(game_);
+            game_.TypeChar('x');
+            game_.Step();
+            game_.PressKey(KEY_CLOSE);
+            game_.Step();
+        },
+        testing::ExitedWithCode(0), "");
+    ExpectOldFilesIntact();
+}
+
+}  // namespace
