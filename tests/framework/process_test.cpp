@@ -16,7 +16,7 @@ TEST(AppProcess, ClosingTheWindowEndsTheProgramWithStatusZero) {
     if (!x11.Connected()) GTEST_SKIP() << "no X display";
     int pid = SpawnProgram(VX_GAME_EXECUTABLE, {});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000));
+    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000, pid));
     x11.SendCloseRequest();
     EXPECT_EQ(WaitForExit(pid, 5000), 0);
 }
@@ -26,7 +26,7 @@ TEST(AppProcess, ClosingTheWindowDuringPlayStillEndsWithStatusZero) {
     if (!x11.Connected()) GTEST_SKIP() << "no X display";
     int pid = SpawnProgram(VX_GAME_EXECUTABLE, {});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000));
+    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000, pid));
     x11.TapKey(XK_space);
     x11.PressKey(XK_Left);
     x11.SendCloseRequest();

@@ -73,7 +73,7 @@ TEST(GameProcess, KeysStartAndMoveThePieceAndCloseEndsWithStatusZero) {
     if (!x11.Connected()) GTEST_SKIP() << "no X display";
     int pid = SpawnProgram(VX_GAME_EXECUTABLE, {});
     ASSERT_GT(pid, 0);
-    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000));
+    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000, pid));
     SleepMs(300);
 
     Screen title = Capture(x11);

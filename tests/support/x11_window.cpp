@@ -27,20 +27,37 @@ bool has_title(Display* display, Window window, const std::string& title) {
     return match;
 }
 
-Window find_window(Display* display, Window root, const std::string& title) {
+// The _NET_WM_PID that GLFW puts on its windows, or 0.
+long window_pid(Display* display, Window window) {
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    Atom property = XInternAtom(display, "_NET_WM_PID", False);
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &remaining, &data) != Success || !data) {
+        return 0;
+    }
+    long pid = count == 1 ? *reinterpret_cast<long*>(data) : 0;
+    XFree(data);
+    return pid;
+}
+
+bool is_wanted(Display* display, Window window, const std::string& title, int pid) {
+    XWindowAttributes attributes;
+    return has_title(display, window, title) && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable && (pid == 0 || window_pid(display, window) == pid);
+}
+
+Window find_window(Display* display, Window root, const std::string& title, int pid) {
     Window root_return, parent;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (has_title(display, children[i], title) && XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
-            found = children[i];
-        } else {
-            found = find_window(display, children[i], title);
-        }
+        found = is_wanted(display, children[i], title, pid) ? children[i]
+                                                             : find_window(display, children[i], title, pid);
     }
     if (children) XFree(children);
     return found;
@@ -54,9 +71,9 @@ X11Window::~X11Window() {
     if (display_) XCloseDisplay(display_);
 }
 
-bool X11Window::WaitForWindow(const std::string& title, int timeout_ms) {
+bool X11Window::WaitForWindow(const std::string& title, int timeout_ms, int pid) {
     for (int waited = 0; display_ && waited < timeout_ms; waited += 50) {
-        window_ = find_window(display_, DefaultRootWindow(display_), title);
+        window_ = find_window(display_, DefaultRootWindow(display_), title, pid);
         if (window_) return true;
         sleep_ms(50);
     }

@@ -15,8 +15,9 @@ public:
     X11Window& operator=(const X11Window&) = delete;
 
     bool Connected() const { return display_ != nullptr; }
-    // Waits up to timeout_ms for a mapped window with this title.
-    bool WaitForWindow(const std::string& title, int timeout_ms);
+    // Waits up to timeout_ms for a mapped window with this title; with a pid,
+    // only that process's window counts (tests run side by side).
+    bool WaitForWindow(const std::string& title, int timeout_ms, int pid = 0);
     // The WM_DELETE_WINDOW client message a window manager sends for the close button.
     void SendCloseRequest();
     // Presses and releases a key (an X keysym such as XK_space) through XTest.
