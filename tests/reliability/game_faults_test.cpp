@@ -118,7 +118,7 @@ TEST_P(GameFaultTest, GameRunsAndClosesWithStatusZero) {
     ASSERT_TRUE(xserver.Running());
     ScratchInstall install(c.with_data);
     std::vector<std::string> environment = c.apply(install);
-    ChildProcess game(install.Executable(), install.Directory(), environment, Input::EndOfFile);
+    ChildProcess game(install.Executable(), {}, install.Directory(), environment, Input::EndOfFile);
     X11Window window;
     ASSERT_TRUE(window.Connected());
     ASSERT_TRUE(window.WaitForWindow(WINDOW_TITLE, START_TIMEOUT_MS)) << game.Output();

@@ -43,6 +43,15 @@ int read_display_number(int fd) {
     return digits.empty() ? -1 : std::stoi(digits);
 }
 
+// Whether one of the overrides names the same variable as entry.
+bool overridden(const std::string& entry, const std::vector<std::string>& overrides) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& override : overrides) {
+        if (override.rfind(name, 0) == 0) return true;
+    }
+    return false;
+}
+
 int decode_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 }  // namespace
@@ -101,17 +110,21 @@ void ScratchInstall::WriteDataFile(const std::string& name, const std::string& b
 
 std::string ScratchInstall::ReadDataFile(const std::string& name) const { return read_file(DataFile(name)); }
 
-ChildProcess::ChildProcess(const std::string& program, const std::string& directory,
-                           const std::vector<std::string>& environment, Input input)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& directory, const std::vector<std::string>& environment, Input input)
     : output_path_(directory + "/stdout.txt"), error_path_(directory + "/stderr.txt") {
-    std::vector<std::string> entries;
-    for (char** entry = environ; *entry; ++entry) entries.emplace_back(*entry);
-    entries.insert(entries.end(), environment.begin(), environment.end());
+    std::vector<std::string> entries = environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!overridden(*entry, environment)) entries.emplace_back(*entry);
+    }
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string program_copy = program;
-    char* argv[] = {program_copy.data(), nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -121,7 +134,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& direct
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     }
     if (input == Input::Terminal) {
-        terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
+        // Close-on-exec: a child holding the master too would never see the hang-up.
+        terminal_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         grantpt(terminal_);
         unlockpt(terminal_);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, ptsname(terminal_), O_RDWR, 0);
@@ -131,7 +145,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& direct
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     pid_ = pid;
 }

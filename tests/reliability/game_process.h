@@ -46,10 +46,11 @@ enum class Input { Closed, EndOfFile, Terminal };
 
 class ChildProcess {
 public:
-    // Runs program in directory with extra environment entries ("NAME=value");
-    // standard output and error go to files. With Input::Terminal the child's
-    // standard input is the slave side of a new pseudo-terminal.
-    ChildProcess(const std::string& program, const std::string& directory,
+    // Runs program with its arguments in directory, with extra environment
+    // entries ("NAME=value"); standard output and error go to files in that
+    // directory. With Input::Terminal the child's standard input is the slave
+    // side of a new pseudo-terminal.
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
                  const std::vector<std::string>& environment, Input input);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
