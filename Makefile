@@ -4,7 +4,9 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
 
-.PHONY: run test build bench test-sanitize clean
+FUZZ_SECONDS ?= 600
+
+.PHONY: run test build bench test-sanitize fuzz clean
 
 run:
 	@tools/install-deps.sh build
@@ -21,11 +23,19 @@ test:
 	@$(MAKE) --no-print-directory build
 	@cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure -j $(JOBS)
 
+# Leak checking is off: the program's one host and its collected heap live
+# until exit by design.
 test-sanitize:
 	@tools/install-deps.sh test
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON > /dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 $(XVFB) ctest --output-on-failure -j $(JOBS)
+	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target for FUZZ_SECONDS each, two at a time (clang-14).
+fuzz:
+	@tools/install-deps.sh fuzz
+	@tools/fuzz.sh $(FUZZ_SECONDS)
 
 bench:
 	@tools/install-deps.sh bench
