@@ -4,7 +4,7 @@
 // most three characters and scores a field can store, and after the game
 // saves a new score and starts again it reads back the table it had in
 // memory: every entry up to the first malformed one (a name that is not three
-// characters, or no positive score) comes back unchanged. Past a malformed
+// name characters, or no positive score) comes back unchanged. Past a malformed
 // entry the fixed-width fields no longer line up, which the file format
 // cannot express.
 #include <cstdlib>
@@ -49,8 +49,14 @@ Table current_table() {
     return table;
 }
 
+// An entry the game itself could have written.
 bool well_formed(const Table& table, int entry) {
-    return table.names[entry].Length() == NAME_LENGTH && table.values[entry] > 0;
+    const String& name = table.names[entry];
+    if (name.Length() != NAME_LENGTH || table.values[entry] <= 0) return false;
+    for (int i = 0; i < name.Length(); ++i) {
+        if (!IsNameChar(name[i])) return false;
+    }
+    return true;
 }
 
 bool same_well_formed_entries(const Table& saved, const Table& read) {
