@@ -74,8 +74,12 @@ PrivateXServer::PrivateXServer() {
     close(pipe_fds[1]);
     int number = pid > 0 ? read_display_number(pipe_fds[0]) : -1;
     close(pipe_fds[0]);
-    pid_ = pid;
+    if (number < 0 && pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
     if (number < 0) return;
+    pid_ = pid;
     setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
 }
 

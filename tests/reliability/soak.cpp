@@ -1,8 +1,10 @@
 // Soak driver: the real game under its harness's host, played by a fixed
 // script for a given number of update ticks (default 1,000,000), with a frame
 // drawn every few ticks as the host's loop does. Every 50,000 ticks it prints
-// the resident memory, the live heap and the number of full collections so
-// far; at the end it checks the heap. It exits non-zero if the heap is broken
+// the resident memory, the live heap (garbage included until the next full
+// collection), the bytes counted toward the next full collection and the
+// number of full collections so far; at the end it checks the heap and
+// reports what stays live once every garbage object is gone. It exits non-zero if the heap is broken
 // or the game stopped accepting games. Not part of the test run: see README.
 //   reliability_soak [ticks]
 #include <GLFW/glfw3.h>
@@ -132,12 +134,12 @@ int main(int argc, char** argv) {
     GameHarness data;
     Soak soak(data.Data().Path());
     soak.Start();
-    std::printf("%10s %10s %12s %10s %8s\n", "tick", "rss_kib", "live_bytes", "full_gcs", "games");
+    std::printf("%10s %10s %12s %12s %10s %8s\n", "tick", "rss_kib", "live_bytes", "new_bytes", "full_gcs", "games");
     for (long tick = 1; tick <= ticks; ++tick) {
         soak.Tick(tick);
         if (tick % SAMPLE_EVERY == 0 || tick == ticks) {
-            std::printf("%10ld %10ld %12d %10ld %8ld\n", tick, resident_kib(), gc_live_bytes, soak.FullCollections(),
-                        soak.GamesStarted());
+            std::printf("%10ld %10ld %12d %12d %10ld %8ld\n", tick, resident_kib(), gc_live_bytes, gc_new_bytes,
+                        soak.FullCollections(), soak.GamesStarted());
             std::fflush(stdout);
         }
     }
@@ -146,5 +148,7 @@ int main(int argc, char** argv) {
         std::printf("heap check failed:\n%s", heap.c_str());
         return 1;
     }
+    gc_settle();
+    std::printf("live bytes after a settled collection: %d\n", gc_live_bytes);
     return soak.GamesStarted() > 0 ? 0 : 1;
 }
