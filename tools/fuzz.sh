@@ -2,9 +2,11 @@
 # Builds the libFuzzer executables with clang-14 (AddressSanitizer and UBSan,
 # outside the normal build) and runs each for the given time, at most two at
 # once. UBSan's vptr check is off: the collector writes an object's header
-# before its constructor runs, which that check reports as a bad type. New inputs land in WORK/<target>/; the tree's corpora are read, never
+# before its constructor runs, which that check reports as a bad type.
+# New inputs land in WORK/<target>/; the tree's corpora are read, never
 # written. To keep interesting inputs in the tree, minimise them into it:
-#   WORK/build/tests/fuzz/<target>_fuzz -merge=1 tests/fuzz/corpus/<target> WORK/<target>
+#   WORK/build/tests/fuzz/<target>_fuzz -merge=1 -use_counters=0 tests/fuzz/corpus/<target> WORK/<target>
+# (edges only: counting hits as well would keep hundreds of files)
 # Usage: tools/fuzz.sh [seconds per target] [target ...]
 #   targets: text_decoder font_description image_file score_files wav
 # Environment: FUZZ_WORK (default /tmp/vx-fuzz), FUZZ_JOBS (default 2).
