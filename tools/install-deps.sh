@@ -8,7 +8,7 @@ tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth"
 case "${1:-build}" in
   build) wanted="$build" ;;
   test) wanted="$build $tests" ;;
-  bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind" ;;
+  bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" ;;
   fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
