@@ -2,7 +2,9 @@
  * calls, whatever toolkit makes them. GLFW and SDL fetch the entry point with
  * dlsym on their own handle of libGL, which plain interposition misses, so
  * dlsym and glXGetProcAddress are wrapped too and hand out the counting
- * swap. Each counted swap waits (XSync) until the X server has the frame.
+ * swap. SDL (under LOVE) swaps past all of these, so SDL_GL_SwapWindow is
+ * counted too, and a GLX swap inside it is not counted twice. Each counted
+ * swap waits (XSync) until the X server has the frame.
  *
  * VX_PROBE_T0      CLOCK_MONOTONIC nanoseconds taken just before exec
  *                  (probe_run sets it)
@@ -91,11 +93,25 @@ static dlsym_fn real_dlsym(void) {
     return real;
 }
 
+static int inside_sdl_swap;
+
 static void counting_swap(Display* display, GLXDrawable drawable) {
     if (!real_swap) real_swap = (swap_fn)real_dlsym()(RTLD_NEXT, "glXSwapBuffers");
     real_swap(display, drawable);
     XSync(display, False);
+    if (!inside_sdl_swap) count_frame();
+}
+
+typedef int (*sdl_swap_fn)(void*);
+
+int SDL_GL_SwapWindow(void* window) {
+    static sdl_swap_fn real;
+    if (!real) real = (sdl_swap_fn)real_dlsym()(RTLD_NEXT, "SDL_GL_SwapWindow");
+    inside_sdl_swap = 1;
+    int result = real(window);
+    inside_sdl_swap = 0;
     count_frame();
+    return result;
 }
 
 void glXSwapBuffers(Display* display, GLXDrawable drawable) { counting_swap(display, drawable); }
