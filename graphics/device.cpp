@@ -71,6 +71,7 @@ int gxtkGraphics::BeginRender() {
     point_client_arrays(vertices);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blendMode = 0;
     glDisable(GL_TEXTURE_2D);
     vertCount = 0;
     return 1;
@@ -134,6 +135,7 @@ void gxtkGraphics::UpdatePackedColor() {
 
 int gxtkGraphics::SetBlend(int mode) {
     Flush();
+    blendMode = mode;
     if (mode == 1) {
         glBlendFunc(GL_ONE, GL_ONE);
     } else {
@@ -160,16 +162,22 @@ int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_
     return 0;
 }
 
+bool gxtkGraphics::OpaqueSource(gxtkSurface* surface) const {
+    return blendMode != 1 && packedColor >> 24 == 255 && (!surface || surface->opaque);
+}
+
 gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
     if (kind == primType && surface == primSurface.get() && vertCount + count <= MAX_VERTS) {
         gxtkVertex* first = vertices + vertCount;
         vertCount += count;
+        batchOpaque = batchOpaque && OpaqueSource(surface);
         return first;
     }
     if (vertCount > 0) Flush();
     primType = kind;
     primSurface = surface;
     vertCount = count;
+    batchOpaque = OpaqueSource(surface);
     return vertices;
 }
 
@@ -180,7 +188,9 @@ void gxtkGraphics::Flush() {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
     }
+    if (batchOpaque) glDisable(GL_BLEND);
     DrawBatch();
+    if (batchOpaque) glEnable(GL_BLEND);
     if (surface) glDisable(GL_TEXTURE_2D);
     vertCount = 0;
 }

@@ -93,6 +93,14 @@ public:
     gc_ref<gxtkSurface> primSurface;
 
 private:
+    // Blending an opaque source over the screen with GL_ONE,
+    // GL_ONE_MINUS_SRC_ALPHA replaces it, so such a batch is drawn without
+    // blending: the same pixels, without reading back every covered pixel
+    // (the bulk of a software rasteriser's work for the background).
+    int blendMode = 0;
+    bool batchOpaque = false;
+    bool OpaqueSource(gxtkSurface* surface) const;
+
     void UpdatePackedColor();
     // The first of `count` new vertices of this kind and texture, flushing
     // the batch first when they do not fit into it.

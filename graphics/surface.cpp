@@ -31,6 +31,14 @@ GLenum format_for_depth(int depth) {
     return formats[depth - 1];
 }
 
+// Depth 1 and 3 carry no alpha; depth 2 and 4 keep it in their last byte.
+bool all_alpha_full(const unsigned char* pixels, int count, int depth) {
+    if (depth == 1 || depth == 3) return true;
+    int full = 0;
+    for (int i = 0; i < count; ++i) full += pixels[i * depth + depth - 1] == 255;
+    return full == count;
+}
+
 // 0xAARRGGBB to premultiplied bytes R, G, B, A in memory order.
 uint32_t premultiplied_rgba(uint32_t argb) {
     uint32_t a = argb >> 24;
@@ -66,6 +74,7 @@ int gxtkSurface::Discard() {
     }
     std::free(data);
     data = nullptr;
+    opaque = false;
     return 0;
 }
 
@@ -88,6 +97,7 @@ void gxtkSurface::SetData(unsigned char* bytes, int w, int h, int bytes_per_pixe
     depth = bytes_per_pixel;
     format = format_for_depth(bytes_per_pixel);
     gxtkPremultiplyPixels(data, w * h, depth);
+    opaque = all_alpha_full(data, w * h, depth);
 }
 
 void gxtkSurface::Bind() {
@@ -133,7 +143,9 @@ void gxtkSurface::SetSubData(int x, int y, int w, int h, const int* src, int pit
     auto* pixels = reinterpret_cast<uint32_t*>(data);
     for (int r = 0; r < h; ++r) {
         for (int c = 0; c < w; ++c) {
-            pixels[(y + r) * width + x + c] = premultiplied_rgba(static_cast<uint32_t>(src[r * pitch + c]));
+            uint32_t pixel = static_cast<uint32_t>(src[r * pitch + c]);
+            opaque = opaque && pixel >> 24 == 255;
+            pixels[(y + r) * width + x + c] = premultiplied_rgba(pixel);
         }
     }
     if (contextId != context_generation) return;

@@ -45,6 +45,9 @@ public:
     GLuint texture = 0;
     float uscale = 0;
     float vscale = 0;
+    // Every pixel has full alpha (or the format has none): drawn at full
+    // alpha, the surface covers what is below it.
+    bool opaque = false;
 
 private:
     void CreateTexture();

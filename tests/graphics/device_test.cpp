@@ -9,6 +9,7 @@
 
 #include "tests/graphics/draw_call_log.h"
 #include "tests/graphics/gl_window.h"
+#include "tests/graphics/image_fixtures.h"
 
 namespace {
 
@@ -270,6 +271,12 @@ gxtkSurface* SplitSurface(gxtkGraphics* d) {
     return surface;
 }
 
+// A 4 x 4 red image loaded from a file, every pixel of the given alpha.
+gxtkSurface* LoadedRed(gxtkGraphics* d, unsigned char alpha) {
+    std::string name = "red" + std::to_string(alpha) + ".png";
+    return d->LoadSurface(WriteSolidPng(name, 4, 4, {255, 0, 0, alpha}));
+}
+
 const auto RECT = [](gxtkGraphics* d) { d->DrawRect(10, 10, 20, 20); };
 const auto SCALED_RECT = [](gxtkGraphics* d) {
     d->SetMatrix(2, 0, 0, 2, 10, 10);
@@ -340,6 +347,43 @@ const PixelCase PIXEL_CASES[] = {
          d->DrawRect(0, 0, 10, 10);
      },
      5, 5, 0x00FF00},
+    // An opaque image at full alpha is drawn without blending; everything
+    // else must still blend.
+    {"OpaqueImageCoversTheBackground",
+     [](gxtkGraphics* d) {
+         d->Clear(0, 0, 255);
+         d->DrawSurface(LoadedRed(d, 255), 20, 20);
+     },
+     21, 21, 0xFF0000},
+    {"OpaqueImageAtHalfAlphaBlends",
+     [](gxtkGraphics* d) {
+         d->Clear(0, 0, 255);
+         d->SetAlpha(0.5f);
+         d->DrawSurface(LoadedRed(d, 255), 20, 20);
+     },
+     21, 21, 0x7F0080},
+    {"HalfAlphaQuadLaterInAnOpaqueBatchBlends",
+     [](gxtkGraphics* d) {
+         d->Clear(0, 0, 255);
+         gxtkSurface* red = LoadedRed(d, 255);
+         d->DrawSurface(red, 0, 0);
+         d->SetAlpha(0.5f);
+         d->DrawSurface(red, 20, 20);
+     },
+     21, 21, 0x7F0080},
+    {"OpaqueImageAddsUnderAdditiveBlend",
+     [](gxtkGraphics* d) {
+         d->Clear(0, 255, 0);
+         d->SetBlend(1);
+         d->DrawSurface(LoadedRed(d, 255), 20, 20);
+     },
+     21, 21, 0xFFFF00},
+    {"TranslucentImageBlends",
+     [](gxtkGraphics* d) {
+         d->Clear(0, 0, 255);
+         d->DrawSurface(LoadedRed(d, 128), 20, 20);
+     },
+     21, 21, 0x80007F},
     {"ScissorKeepsInside",
      [](gxtkGraphics* d) {
          d->SetScissor(10, 20, 30, 40);
