@@ -61,8 +61,8 @@ wait || true
 
 for target in $targets; do
   log="$work/$target.log"
-  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
-  if grep -q 'ERROR: \|==ABORTING\|runtime error:\|deadly signal' "$log"; then
+  runs="$(grep -ao 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)"
+  if grep -aq 'ERROR: \|==ABORTING\|runtime error:\|deadly signal' "$log"; then
     echo "$target: FINDING after $runs executions (see $log and $work/$target-*)"
     status=1
   else
