@@ -2,7 +2,9 @@
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
-XVFB = xvfb-run -a -s "-screen 0 1024x768x24"
+# -noreset: the server would otherwise reset whenever its last client leaves,
+# and a test connecting during that moment could not open the display.
+XVFB = xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 
 FUZZ_SECONDS ?= 600
 

@@ -6,4 +6,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$game"
 fi
 echo "No display found: starting Vorblin Tessels under Xvfb (a virtual screen you cannot see)."
-exec xvfb-run -a -s "-screen 0 1024x768x24" "$game"
+exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$game"
