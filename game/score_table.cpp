@@ -167,9 +167,22 @@ void EnterScore(const String& name, int value) {
     scoreValues[position] = value;
 }
 
+// The two files are read back by fixed offsets, so an entry is written whole
+// or not at all: a scored entry as exactly three name characters (a shorter
+// name from an edited file is padded with blanks), an empty one as nothing in
+// both files. Otherwise one odd entry would shift every later name against
+// its score.
+String FixedWidthName(const String& name) {
+    String fixed = name.Slice(0, NAME_LENGTH);
+    while (fixed.Length() < NAME_LENGTH) fixed += String(U" ");
+    return fixed;
+}
+
 String NamesFileText() {
     String text;
-    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) text += scoreNames[entry];
+    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) {
+        if (scoreValues[entry] > 0) text += FixedWidthName(scoreNames[entry]);
+    }
     return text;
 }
 

@@ -192,6 +192,40 @@ TEST_F(ScoreTableTest, NonAsciiNamesGoBackAsTheSameBytes) {
     EXPECT_EQ(data_.Read(SCORES_FILE), "0030000200");
 }
 
+// Edited files whose entries the game could not have written: after a save,
+// every name must still stand at the offset of its own score.
+struct EditedFileCase {
+    const char* name;
+    std::string namesFile, scoresFile;
+    std::string savedNames, savedScores;
+    std::vector<std::string> readBack;  // the first entries when the files are read again
+};
+
+const EditedFileCase EDITED_FILE_CASES[] = {
+    {"ShortNameIsPadded", "abcdefgh", "009000080000700", "abcdefgh zz9", "00900008000070000600",
+     {"abc 900", "def 800", "gh  700", "zz9 600"}},
+    {"UnscoredEntryInTheMiddleIsDropped", "abcdefghi", "00900xxxxx00700", "abczz9ghi", "009000060000700",
+     {"abc 900", "zz9 600", "ghi 700", " 0"}},
+    {"NamesBeyondTheScoresAreDropped", "abcdefghi", "00900", "abczz9", "0090000600", {"abc 900", "zz9 600", " 0"}},
+};
+
+class EditedFileTest : public ScoreTableTest, public testing::WithParamInterface<EditedFileCase> {};
+
+TEST_P(EditedFileTest, ASaveKeepsNamesBesideTheirScores) {
+    const EditedFileCase& c = GetParam();
+    WriteFiles(c.namesFile, c.scoresFile);
+    StartProgram();
+    Save(U"zz9", 600);
+    EXPECT_EQ(data_.Read(NAMES_FILE), c.savedNames);
+    EXPECT_EQ(data_.Read(SCORES_FILE), c.savedScores);
+    StartProgram();
+    std::vector<std::string> table = Table();
+    EXPECT_EQ(std::vector<std::string>(table.begin(), table.begin() + c.readBack.size()), c.readBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EditedFileTest, testing::ValuesIn(EDITED_FILE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct PaddingCase {
     int score;
     std::string field;
