@@ -13,7 +13,8 @@ FUZZ_SECONDS ?= 600
 run:
 	@tools/install-deps.sh build
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then tools/install-deps.sh test; fi
-	@$(MAKE) --no-print-directory build
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorblin-tessels
 	@tools/run-game.sh $(BUILD_DIR)/vorblin-tessels
 
 build:
@@ -23,7 +24,7 @@ build:
 test:
 	@tools/install-deps.sh test
 	@$(MAKE) --no-print-directory build
-	@cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Leak checking is off: the program's one host and its collected heap live
 # until exit by design.
@@ -32,7 +33,7 @@ test-sanitize:
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON > /dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(XVFB) ctest --output-on-failure -j $(JOBS)
+	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Every libFuzzer target for FUZZ_SECONDS each, two at a time (clang-14).
 fuzz:
