@@ -38,9 +38,9 @@ bool ReadButton(const JoystickState& state, int number) {
     return number >= 0 && number < state.button_count && state.buttons[number] == GLFW_PRESS;
 }
 
-float AxisValue(const JoystickState& state, int specification) {
-    int index = specification & AXIS_INDEX_MASK;
-    switch (specification & AXIS_KIND_MASK) {
+float AxisValue(const JoystickState& state, int source) {
+    int index = source & AXIS_INDEX_MASK;
+    switch (source & AXIS_KIND_MASK) {
         case AXIS_TO_UNIT:
             return (1 + ReadAxis(state, index)) * 0.5f;
         case AXIS_TO_UNIT_INV:

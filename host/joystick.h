@@ -10,7 +10,7 @@
 // Ends an axis or button list.
 constexpr int JOYSTICK_END = 999;
 
-// An axis specification is a kind plus an index in the low 4 bits.
+// An axis source is a kind plus an index in the low 4 bits.
 enum JoystickAxisKind {
     AXIS_PLAIN = 0,        // axis[index]
     AXIS_TO_UNIT = 16,     // (1 + axis[index]) / 2
