@@ -16,14 +16,6 @@ void report_glfw_error(int code, const char* message) {
     std::fflush(stdout);
 }
 
-void read_desktop_mode(VxGlfwGame& game) {
-    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    if (!mode) return;
-    game.desktop_mode = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits,
-                         mode->refreshRate};
-}
-
 }  // namespace
 
 int main() {
@@ -34,7 +26,7 @@ int main() {
     }
     // The host lives for the whole process and is never freed.
     VxGlfwGame* game = new VxTalvexGame;
-    read_desktop_mode(*game);
+    game->ReadDesktopMode();
     install_signal_handlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     gc_init();

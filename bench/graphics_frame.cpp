@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/gl_draw_count.h"
 #include "graphics/context.h"
 #include "graphics/device.h"
 #include "graphics/font.h"
@@ -19,8 +20,6 @@
 #include "host/glfw_game.h"
 
 namespace {
-
-int draw_calls = 0;
 
 constexpr int WINDOW_WIDTH = 240;
 constexpr int WINDOW_HEIGHT = 480;
@@ -34,18 +33,6 @@ const char32_t* const TEXT[] = {U"SCORE 0001230 HI 0009990", U"LEVEL 07", U"LINE
 
 }  // namespace
 
-extern "C" {
-void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
-void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    ++draw_calls;
-    __real_glDrawArrays(mode, first, count);
-}
-void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    ++draw_calls;
-    __real_glDrawElements(mode, count, type, indices);
-}
-}
 
 namespace {
 
@@ -149,7 +136,7 @@ void NaiveQuad(const NaiveTexture& t, float x, float y, float sx, float sy, floa
     glTexCoord2f(sx / t.width, (sy + h) / t.height);
     glVertex2f(x, y + h);
     glEnd();
-    ++draw_calls;
+    ++gl_draw_calls;
     glDisable(GL_TEXTURE_2D);
 }
 
@@ -188,7 +175,7 @@ void DrawFrameNaively(const Scene& s) {
         glVertex2f(x, 32.5f);
         glVertex2f(x, 448.5f);
         glEnd();
-        ++draw_calls;
+        ++gl_draw_calls;
     }
     glColor4ub(255, 255, 255, 255);
     for (int row = 0; row < TILE_ROWS; ++row) {
@@ -212,11 +199,11 @@ void BM_Frame(benchmark::State& state) {
     Scene& scene = TheScene();
     draw(scene);
     glFinish();
-    int calls = 0;
+    long calls = 0;
     for (auto _ : state) {
-        draw_calls = 0;
+        gl_draw_calls = 0;
         draw(scene);
-        calls = draw_calls;
+        calls = gl_draw_calls;
         // Each iteration is one whole frame, but the time the drawing thread
         // waits for the rasteriser is not the renderer's work: the wait is
         // left out, so the figures compare what each renderer costs the CPU.
@@ -224,7 +211,7 @@ void BM_Frame(benchmark::State& state) {
         glFinish();
         state.ResumeTiming();
     }
-    state.counters["draw_calls"] = calls;
+    state.counters["draw_calls"] = static_cast<double>(calls);
 }
 
 BENCHMARK(BM_Frame<DrawFrameThroughContext>)->Name("frame/context_and_batching_device");

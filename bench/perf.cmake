@@ -17,8 +17,7 @@ target_link_libraries(floor PRIVATE PkgConfig::GLFW3 PkgConfig::OPENAL OpenGL::G
 # The game with the program entry's start-up, a forced full well, a naive
 # device and the replay of recorded play; it finds its data beside itself.
 add_executable(vorblin_bench ${VX_PEERS_DIR}/vorblin_bench.cpp)
-target_link_libraries(vorblin_bench PRIVATE vx_game)
-target_link_options(vorblin_bench PRIVATE -Wl,--wrap=glDrawArrays,--wrap=glDrawElements)
+target_link_libraries(vorblin_bench PRIVATE vx_game vx_bench_draw_count)
 add_custom_command(TARGET vorblin_bench POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_BINARY_DIR}/data ${VX_PEERS_OUT}/data)
 add_dependencies(vorblin_bench game_data)

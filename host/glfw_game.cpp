@@ -266,3 +266,10 @@ void VxGlfwGame::SetSwapInterval(int interval) {
     swap_interval_ = interval;
     if (interval >= 0 && window_) glfwSwapInterval(interval);
 }
+
+void VxGlfwGame::ReadDesktopMode() {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    desktop_mode = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits, mode->refreshRate};
+}

@@ -40,6 +40,9 @@ public:
 
     // The main loop; returns when GLFW's should-close flag is set.
     void Run();
+    // Copies the primary monitor's current video mode into desktop_mode; left
+    // zero when GLFW reports none. Needs glfwInit.
+    void ReadDesktopMode();
     GLFWwindow* Window() const { return window_; }
     // Entry point of the window-size callback.
     void WindowResized(int width, int height);

@@ -24,6 +24,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench/gl_draw_count.h"
 #include "framework/app.h"
 #include "game/board.h"
 #include "game/my_app.h"
@@ -39,25 +40,6 @@
 #else
 #define CALLGRIND_ZERO_STATS
 #endif
-
-namespace {
-
-long draw_calls = 0;
-
-}  // namespace
-
-extern "C" {
-void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
-void __real_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
-void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
-    ++draw_calls;
-    __real_glDrawArrays(mode, first, count);
-}
-void __wrap_glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
-    ++draw_calls;
-    __real_glDrawElements(mode, count, type, indices);
-}
-}
 
 namespace {
 
@@ -192,10 +174,10 @@ class BenchHost : public VxGlfwGame {
 public:
     void RenderGame() override {
         if (frames_ == warmup_) CALLGRIND_ZERO_STATS;
-        long before = draw_calls;
+        long before = gl_draw_calls;
         VxGlfwGame::RenderGame();
         ++frames_;
-        if (draw_log_) std::fprintf(draw_log_, "%ld\n", draw_calls - before);
+        if (draw_log_) std::fprintf(draw_log_, "%ld\n", gl_draw_calls - before);
         if (frame_limit_ > 0 && frames_ >= frame_limit_) std::exit(0);
     }
 
@@ -230,20 +212,11 @@ private:
     int bytes_after_step_ = 0;
 };
 
-// The window is centred on the desktop, as the program entry arranges.
-void ReadDesktopMode(VxGlfwGame& host) {
-    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    if (!mode) return;
-    host.desktop_mode = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits,
-                         mode->refreshRate};
-}
-
 // The program entry's start-up, with the benchmark's host and application.
 BenchHost* StartUp() {
     glfwInit();
     BenchHost* host = new BenchHost;
-    ReadDesktopMode(*host);
+    host->ReadDesktopMode();
     install_signal_handlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     gc_init();

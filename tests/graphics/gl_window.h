@@ -26,8 +26,7 @@ inline VxGlfwGame* TestHost() {
             [](int code, const char* message) { ADD_FAILURE() << "GLFW error " << code << ": " << message; });
         if (!glfwInit()) return static_cast<VxGlfwGame*>(nullptr);
         VxGlfwGame* game = new VxTalvexGame;
-        const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
-        if (mode) game->desktop_mode = {mode->width, mode->height, 8, 8, 8, mode->refreshRate};
+        game->ReadDesktopMode();
         game->OpenWindow(TEST_WINDOW_WIDTH, TEST_WINDOW_HEIGHT, TEST_WINDOW_FLAGS);
         InitGraphicsGlobals();
         SetGraphicsDevice(new gxtkGraphics);

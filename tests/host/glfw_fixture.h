@@ -24,10 +24,8 @@ protected:
     }
     // A host whose desktop mode is the primary monitor's, as the program entry sets it.
     static void ReadDesktopMode(VxGlfwGame& game) {
-        const GLFWvidmode* mode = glfwGetVideoMode(glfwGetPrimaryMonitor());
-        ASSERT_NE(mode, nullptr);
-        game.desktop_mode = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits,
-                             mode->refreshRate};
+        game.ReadDesktopMode();
+        ASSERT_NE(game.desktop_mode.width, 0);
     }
 
 private:

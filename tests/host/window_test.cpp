@@ -35,19 +35,28 @@ bool PollUntil(Condition condition) {
     return condition();
 }
 
-// The bytes of the window's _NET_WM_NAME, as GLFW stored them.
-std::string X11Title(GLFWwindow* window) {
+// The items of a window property as Xlib hands them out: bytes for format 8,
+// longs for format 32.
+template <class Item>
+std::vector<Item> X11Property(GLFWwindow* window, const char* name) {
     Display* display = glfwGetX11Display();
     Atom type;
     int format;
     unsigned long count, remaining;
     unsigned char* bytes = nullptr;
-    XGetWindowProperty(display, glfwGetX11Window(window), XInternAtom(display, "_NET_WM_NAME", False), 0, 1024,
-                       False, AnyPropertyType, &type, &format, &count, &remaining, &bytes);
-    if (!bytes) return "";
-    std::string title(reinterpret_cast<char*>(bytes), count);
+    XGetWindowProperty(display, glfwGetX11Window(window), XInternAtom(display, name, False), 0, 1024, False,
+                       AnyPropertyType, &type, &format, &count, &remaining, &bytes);
+    if (!bytes) return {};
+    const Item* items = reinterpret_cast<const Item*>(bytes);
+    std::vector<Item> values(items, items + count);
     XFree(bytes);
-    return title;
+    return values;
+}
+
+// The bytes of the window's _NET_WM_NAME, as GLFW stored them.
+std::string X11Title(GLFWwindow* window) {
+    std::vector<char> bytes = X11Property<char>(window, "_NET_WM_NAME");
+    return std::string(bytes.begin(), bytes.end());
 }
 
 std::vector<std::string> KeyEvents(const std::vector<std::string>& log) {
@@ -217,19 +226,9 @@ public:
 
 // The icon as the window manager sees it: width, height, then 0xAARRGGBB pixels.
 std::vector<unsigned long> X11Icon(GLFWwindow* window) {
-    Display* display = glfwGetX11Display();
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* bytes = nullptr;
-    XGetWindowProperty(display, glfwGetX11Window(window), XInternAtom(display, "_NET_WM_ICON", False), 0, 1024,
-                       False, AnyPropertyType, &type, &format, &count, &remaining, &bytes);
-    if (!bytes) return {};
+    std::vector<unsigned long> icon = X11Property<unsigned long>(window, "_NET_WM_ICON");
     // Format-32 properties arrive as longs, here sign-extended from 32 bits.
-    const unsigned long* values = reinterpret_cast<const unsigned long*>(bytes);
-    std::vector<unsigned long> icon;
-    for (unsigned long i = 0; i < count; ++i) icon.push_back(values[i] & 0xffffffffUL);
-    XFree(bytes);
+    for (unsigned long& value : icon) value &= 0xffffffffUL;
     return icon;
 }
 
