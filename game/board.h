@@ -34,8 +34,10 @@ extern int waitingForStart;
 extern int enteringName;
 extern String playerName;
 extern int score;
-// The score of the game that ended last: name entry may outlast it (a new game
-// can start before Enter), and it is this score that the name belongs to.
+// The score that a name entered now belongs to, once the game that ended is
+// over for good: name entry may outlast it (a new game can start before
+// Enter). Until then its well still settles on the title screen, earning
+// points, and the score on screen is the one that counts.
 extern int finishedScore;
 // Not reset between games: the bonus counts triples across games.
 extern int clearsSinceBonus;

@@ -64,7 +64,6 @@ void EndGame() {
     waitingForStart = 1;
     tick = 1;
     PlayEffect(gameOverSound, EFFECT_CHANNEL);
-    finishedScore = score;
     playerName = String();
     enteringName = 1;
 }
@@ -84,37 +83,64 @@ void LandPiece() {
     PlaceNextPiece();
 }
 
-// The walk stops at the first neighbour that differs, so a line from the last
+// Visits the cells of rows 0 to rowEnd - 1, each row from firstColumn to the
+// right edge, top row first: the order in which both the line passes and the
+// gravity pass take them.
+template <class Visit>
+void ForEachCell(int firstColumn, int rowEnd, Visit visit) {
+    for (int row = 0; row < rowEnd; ++row) {
+        for (int column = firstColumn; column < WELL_COLUMNS; ++column) visit(column, row);
+    }
+}
+
+// The test stops at the first neighbour that differs, so a line from the last
 // column or row ends at the always-empty column 6 or row 13.
-void ClearLineAt(int column, int row, const LinePass& pass) {
+bool LineStartsAt(int column, int row, const LinePass& pass) {
     int kind = Cell(column, row);
-    if (kind < 1 || kind > TILE_KINDS) return;
-    int& next = Cell(column + pass.columnStep, row + pass.rowStep);
-    if (next != kind) return;
-    int& after = Cell(column + 2 * pass.columnStep, row + 2 * pass.rowStep);
-    if (after != kind) return;
-    Cell(column, row) = next = after = 0;
+    if (kind < 1 || kind > TILE_KINDS) return false;
+    return Cell(column + pass.columnStep, row + pass.rowStep) == kind &&
+           Cell(column + 2 * pass.columnStep, row + 2 * pass.rowStep) == kind;
+}
+
+void ClearLineAt(int column, int row, const LinePass& pass) {
+    if (!LineStartsAt(column, row, pass)) return;
+    Cell(column, row) = 0;
+    Cell(column + pass.columnStep, row + pass.rowStep) = 0;
+    Cell(column + 2 * pass.columnStep, row + 2 * pass.rowStep) = 0;
     score += TRIPLE_POINTS;
     ++clearsSinceBonus;
     PlayEffect(clearSound, EFFECT_CHANNEL);
 }
 
+// Each start cell is tested on the well as changed by the lines cleared before it.
 void ClearLines(const LinePass& pass) {
-    for (int row = 0; row < WELL_ROWS; ++row) {
-        for (int column = pass.firstColumn; column < WELL_COLUMNS; ++column) ClearLineAt(column, row, pass);
-    }
+    ForEachCell(pass.firstColumn, WELL_ROWS,
+                [&pass](int column, int row) { ClearLineAt(column, row, pass); });
 }
+
+bool HasLine(const LinePass& pass) {
+    bool found = false;
+    ForEachCell(pass.firstColumn, WELL_ROWS,
+                [&](int column, int row) { found = found || LineStartsAt(column, row, pass); });
+    return found;
+}
+
+bool CanFall(int column, int row) { return Cell(column, row) != 0 && Cell(column, row + 1) == 0; }
 
 // Rows are visited from the top, so a tile keeps falling within the pass once
 // it moved, while a tile above a neighbour that falls later waits a frame.
 void ApplyGravity() {
-    for (int row = 0; row < BOTTOM_ROW; ++row) {
-        for (int column = 0; column < WELL_COLUMNS; ++column) {
-            if (Cell(column, row) == 0 || Cell(column, row + 1) != 0) continue;
-            Cell(column, row + 1) = Cell(column, row);
-            Cell(column, row) = 0;
-        }
-    }
+    ForEachCell(0, BOTTOM_ROW, [](int column, int row) {
+        if (!CanFall(column, row)) return;
+        Cell(column, row + 1) = Cell(column, row);
+        Cell(column, row) = 0;
+    });
+}
+
+bool AnyTileCanFall() {
+    bool any = false;
+    ForEachCell(0, BOTTOM_ROW, [&any](int column, int row) { any = any || CanFall(column, row); });
+    return any;
 }
 
 void AwardBonus() {
@@ -145,6 +171,7 @@ void RotatePiece() {
 }
 
 void StartNewGame() {
+    TakeEndedGameScore();
     waitingForStart = 0;
     pieceRow = 0;
     score = 0;
@@ -161,4 +188,14 @@ void ResolveBoard() {
     for (const LinePass& pass : LINE_PASSES) ClearLines(pass);
     ApplyGravity();
     AwardBonus();
+}
+
+// A well without lines passes every line test unchanged, so no clear can
+// happen; without falling tiles gravity moves nothing; and the bonus is only
+// ever due after a clear, unless the count was already reached.
+bool WellSettled() {
+    for (const LinePass& pass : LINE_PASSES) {
+        if (HasLine(pass)) return false;
+    }
+    return !AnyTileCanFall() && clearsSinceBonus < CLEARS_PER_BONUS;
 }

@@ -9,7 +9,8 @@
 void UpdateTick();
 // Cycles the piece's kinds: the top kind wraps to the bottom.
 void RotatePiece();
-// Starts a game on a fresh well with the piece already prepared.
+// Starts a game on a fresh well with the piece already prepared; the ended
+// game's score is final from this moment, as its well is gone.
 void StartNewGame();
 // The piece's one-row fall of a frame (only at tick 0 during a game), landing
 // it when it reaches the bottom row or the top of the stack.
@@ -17,3 +18,6 @@ void FallStep();
 // Clears every triple found by the four line passes, lets tiles fall one
 // step, and awards the bonus; first thing in every frame.
 void ResolveBoard();
+// Whether the well has settled: the next ResolveBoard would clear, move and
+// award nothing, so the score can rise no further until a piece lands.
+bool WellSettled();

@@ -8,6 +8,7 @@
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
+#include "game/rules.h"
 #include "host/game.h"
 #include "io/stream.h"
 #include "runtime/error.h"
@@ -24,6 +25,9 @@ constexpr int CHAR_BACKSPACE = 8;
 constexpr int CHAR_DELETE = 127;
 constexpr int CHAR_ENTER = 13;
 constexpr std::u32string_view NAME_CHARS = U"abcdefghijklmnopqrstuvwxyz!1234567890";
+
+// Enter has come, but the ended game's score may still rise.
+bool entryAwaitingScore = false;
 
 // One of the two files, with the text that the current table gives it.
 struct ScoreFile {
@@ -123,6 +127,11 @@ void WriteScoreFiles() {
     if (WriteTemporaries()) ReplaceWithTemporaries();
 }
 
+void SaveAwaitedEntry() {
+    entryAwaitingScore = false;
+    SaveHighScores();
+}
+
 }  // namespace
 
 void InitScoreTableGlobals() {
@@ -130,6 +139,7 @@ void InitScoreTableGlobals() {
     scoreValues = Array<int>(SPARE_ENTRY + 1);
     namesText = LoadText(String(U"score_names.dat"));
     scoresText = LoadText(String(U"score_data.dat"));
+    entryAwaitingScore = false;
 }
 
 void FillScoreTable() {
@@ -150,8 +160,25 @@ void NameEntryStep() {
     }
     if (c == CHAR_ENTER && playerName.Length() == NAME_LENGTH) {
         enteringName = 0;
-        SaveHighScores();
+        entryAwaitingScore = true;
+        SaveEntryWhenFinal();
     }
+}
+
+// While the ended game's well is on screen, its score is the one on screen;
+// once a new game runs, it was taken when that game started.
+void SaveEntryWhenFinal() {
+    if (!entryAwaitingScore) return;
+    if (waitingForStart == 1) {
+        if (!WellSettled()) return;
+        finishedScore = score;
+    }
+    SaveAwaitedEntry();
+}
+
+void TakeEndedGameScore() {
+    finishedScore = score;
+    if (entryAwaitingScore) SaveAwaitedEntry();
 }
 
 void SaveHighScores() {

@@ -33,12 +33,20 @@ void FillScoreTable();
 // Whether character c may appear in a name: a to z, the digits and "!".
 bool IsNameChar(int c);
 // One tick of name entry: takes at most one typed character; Enter with a
-// complete name ends the entry and saves.
+// complete name ends the entry and saves it, at once if the ended game's score
+// is final, otherwise as soon as its well has settled.
 void NameEntryStep();
-// Enters the score of the game that ended under playerName and rewrites both
-// files. Does nothing for a score of 0. A failed write throws
-// c_StreamWriteError with the old files left in place; files that cannot be
-// opened leave them in place too, with one line on standard output.
+// Saves an entry that is waiting for the ended game's final score once there
+// is one. Runs right after the well's settling step in every frame, so the
+// title's table shows the entry in the frame in which the well settled.
+void SaveEntryWhenFinal();
+// A new game is about to replace the ended game's well, so its score is final
+// now: kept for a name still being typed, or saved for an entry waiting for it.
+void TakeEndedGameScore();
+// Enters finishedScore under playerName and rewrites both files. Does nothing
+// for a score of 0. A failed write throws c_StreamWriteError with the old
+// files left in place; files that cannot be opened leave them in place too,
+// with one line on standard output.
 void SaveHighScores();
 // Inserts value under name below every entry that is at least as high; the
 // tenth entry falls off. A value that makes no place goes to the spare slot.

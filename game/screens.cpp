@@ -120,6 +120,7 @@ void CreateGame() {
 void RenderFrame() {
     Transform(1, 0, 0, 1, ORIGIN_X, ORIGIN_Y);
     ResolveBoard();
+    SaveEntryWhenFinal();
     Clear(0, 0, 0);
     DrawImageIfLoaded(backImage, 0, 0, 0);
     DrawBirds();

@@ -19,6 +19,7 @@ constexpr int KEY_SPACE = 32;
 constexpr int KEY_LEFT = 37;
 constexpr int KEY_RIGHT = 39;
 constexpr int KEY_DOWN = 40;
+constexpr int CLEARS_FOR_BONUS = 10;
 
 class RulesTest : public testing::Test {
 protected:
@@ -161,6 +162,16 @@ TEST_P(FrameTest, SettlesAsPictured) {
     EXPECT_EQ(score, c.score);
 }
 
+// What waits for a game's final score relies on this: settled exactly when a
+// frame would change neither the well nor the score.
+TEST_P(FrameTest, SettledExactlyWhenAFrameChangesNothing) {
+    PrepareWell(GetParam().before);
+    bool settled = WellSettled();
+    WellPicture before = WellBottom(WELL_ROWS);
+    ResolveBoard();
+    EXPECT_EQ(settled, WellBottom(WELL_ROWS) == before && score == 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wells, FrameTest, testing::ValuesIn(FRAME_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -215,6 +226,14 @@ TEST_P(BonusTest, TenthTripleEarnsOneHundredMore) {
 INSTANTIATE_TEST_SUITE_P(Counts, BonusTest,
                          testing::Values(BonusCase{8, {"111..."}, 100, 9}, BonusCase{9, {"111..."}, 200, 0},
                                          BonusCase{8, {"111111"}, 300, 0}, BonusCase{9, {"111111"}, 300, 0}));
+
+TEST_F(RulesTest, ADueBonusIsNotSettled) {
+    clearsSinceBonus = CLEARS_FOR_BONUS;
+    EXPECT_FALSE(WellSettled());
+    ResolveBoard();
+    EXPECT_EQ(score, 100);
+    EXPECT_TRUE(WellSettled());
+}
 
 TEST_F(RulesTest, TenTriplesInOneGameScoreElevenHundred) {
     for (int triple = 0; triple < 10; ++triple) {
@@ -392,7 +411,7 @@ TEST_F(RulesTest, LandingAtRowOneEndsTheGameAndLosesTheTopTile) {
     EXPECT_EQ(tick, 1);
     EXPECT_EQ(enteringName, 1);
     EXPECT_EQ(playerName.Length(), 0);
-    EXPECT_EQ(finishedScore, 1200);
+    EXPECT_EQ(score, 1200);
     EXPECT_EQ(pieceRow, 0);
     EXPECT_EQ(pieceColumn, 3);
     EXPECT_TRUE(BorderIsEmpty());

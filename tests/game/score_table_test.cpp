@@ -1,6 +1,8 @@
 // The score table: filling from the two files, the insert, name entry, and
 // the files written byte for byte, through a host whose data directory is a
 // scratch directory of the test.
+#include "game/score_table.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +14,10 @@
 #include "game/board.h"
 #include "game/my_app.h"
 #include "game/rules.h"
-#include "game/score_table.h"
 #include "host/game.h"
 #include "io/stream.h"
 #include "tests/game/scratch_dir.h"
+#include "tests/game/well_picture.h"
 
 namespace {
 
@@ -277,7 +279,7 @@ TEST_P(NameEntryTest, OneCharacterPerTick) {
     const NameCase& c = GetParam();
     StartProgram();
     enteringName = 1;
-    finishedScore = 300;
+    score = 300;
     Type(c.typed);
     EXPECT_EQ(Utf8(playerName), c.playerName);
     EXPECT_EQ(enteringName, c.enteringName);
@@ -316,6 +318,23 @@ TEST_F(ScoreTableTest, EnterAfterANewGameStartedSavesTheEndedGamesScore) {
     ASSERT_EQ(score, 0);
     Type({'a', 'b', 'c', CHAR_ENTER});
     EXPECT_EQ(data_.Read(SCORES_FILE), "00700");
+    EXPECT_EQ(data_.Read(NAMES_FILE), "abc");
+}
+
+// Enter while the ended game's well still settles waits for its final score;
+// a new game that replaces the well makes the score final at once.
+TEST_F(ScoreTableTest, EntryWaitingForTheWellIsSavedWhenANewGameStarts) {
+    StartProgram();
+    PrepareWell({"1.....", "......", "2....."});
+    score = 500;
+    enteringName = 1;
+    Type({'a', 'b', 'c', CHAR_ENTER});
+    EXPECT_EQ(enteringName, 0);
+    EXPECT_EQ(data_.Read(SCORES_FILE), "<missing>");
+    SaveEntryWhenFinal();
+    EXPECT_EQ(data_.Read(SCORES_FILE), "<missing>") << "the tile above the gap has yet to fall";
+    StartNewGame();
+    EXPECT_EQ(data_.Read(SCORES_FILE), "00500");
     EXPECT_EQ(data_.Read(NAMES_FILE), "abc");
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/board.h"
+#include "game/rules.h"
 #include "game/score_table.h"
 #include "host/game.h"
 #include "tests/game/harness.h"
@@ -32,8 +33,10 @@ void play_to_name_entry(GameHarness& game) {
     game.PressKey(GameHarness::KEY_DOWN);
     ASSERT_TRUE(game.StepUntil([] { return enteringName == 1; }, MAX_STEPS_TO_GAME_OVER));
     game.ReleaseKey(GameHarness::KEY_DOWN);
-    // The score the player earned; the table's behaviour does not depend on how.
-    finishedScore = NEW_SCORE;
+    // The score the player earned, once the well has stopped earning; the
+    // table's behaviour does not depend on how.
+    ASSERT_TRUE(game.StepUntil(WellSettled, MAX_STEPS_TO_GAME_OVER));
+    score = NEW_SCORE;
 }
 
 void type_name_and_enter(GameHarness& game, const std::string& name) {
