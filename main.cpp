@@ -31,9 +31,7 @@ int main() {
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     gc_init();
     try {
-        InitGameGlobals();
-        gc_mark_roots();
-        new c_MyApp;
+        StartApplication();
         if (game->Delegate()) game->Run();
     } catch (ThrowableObject* exception) {
         glfwTerminate();

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int WINDOW_WIDTH = 240;
-constexpr int WINDOW_HEIGHT = 480;
 constexpr int SPRITES = 8;
 constexpr int LINES = 21;
 constexpr int TILE_COLUMNS = 9;
@@ -66,7 +64,7 @@ Scene& TheScene() {
     static Scene scene = [] {
         if (!glfwInit()) std::abort();
         VxGlfwGame* host = new VxTalvexGame;
-        host->OpenWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 4);
+        host->OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, GAME_WINDOW_FLAGS);
         host->SetSwapInterval(0);
         InitGraphicsGlobals();
         SetGraphicsDevice(new gxtkGraphics);

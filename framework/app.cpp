@@ -8,6 +8,7 @@
 #include "graphics/device.h"
 #include "graphics/font.h"
 #include "host/data_path.h"
+#include "host/key_codes.h"
 #include "runtime/error.h"
 
 gc_root<c_App*> theApp;
@@ -21,8 +22,6 @@ int updateRate = 0;
 uint32_t randomSeed = 1234;
 
 namespace {
-
-constexpr int KEY_END_PROGRAM = 416;
 
 // Every run draws the same sequence: the seed never comes from the clock.
 constexpr uint32_t RANDOM_START_SEED = 1234;

@@ -1,6 +1,7 @@
 #include "game/assets.h"
 
 #include "audio/sound.h"
+#include "game/asset_files.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
@@ -17,7 +18,6 @@ gc_root<c_Sound*> bonusSound;
 
 namespace {
 
-constexpr int TILE_SIZE = 32;
 constexpr int TILE_FRAMES = 12;
 constexpr int BIRD_SIZE = 8;
 constexpr int BIRD_FRAMES = 7;
@@ -27,13 +27,14 @@ constexpr int FONT_CHAR_COUNT = 92;
 
 struct SoundFile {
     gc_root<c_Sound*>* sound;
-    const char32_t* file;
+    const char* file;
 };
 
 // In the order they are loaded.
 const SoundFile SOUND_FILES[] = {
-    {&clearSound, U"summ.wav"},       {&spawnSound, U"put.wav"},      {&rotateSound, U"remix.wav"},
-    {&gameOverSound, U"gameover.wav"}, {&bonusSound, U"bonus.wav"},
+    {&clearSound, CLEAR_SOUND_FILE},   {&spawnSound, SPAWN_SOUND_FILE},
+    {&rotateSound, ROTATE_SOUND_FILE}, {&gameOverSound, GAME_OVER_SOUND_FILE},
+    {&bonusSound, BONUS_SOUND_FILE},
 };
 
 }  // namespace
@@ -47,11 +48,11 @@ void InitAssetGlobals() {
 }
 
 void LoadAssets() {
-    tileSheet = LoadImage(String(U"slk_pixmonsis2.png"), TILE_SIZE, TILE_SIZE, TILE_FRAMES, DefaultFlags);
-    birdSheet = LoadImage(String(U"birds.png"), BIRD_SIZE, BIRD_SIZE, BIRD_FRAMES, DefaultFlags);
-    backImage = LoadImage(String(U"back.png"), DefaultFlags);
-    gameFont = LoadFont(String(U"silokfont.png"), FONT_FIRST_CHAR, FONT_CHAR_COUNT, false);
-    for (const SoundFile& entry : SOUND_FILES) *entry.sound = LoadSound(String(entry.file));
+    tileSheet = LoadImage(String::From8Bit(TILE_SHEET_FILE), TILE_SIZE, TILE_SIZE, TILE_FRAMES, DefaultFlags);
+    birdSheet = LoadImage(String::From8Bit(BIRD_SHEET_FILE), BIRD_SIZE, BIRD_SIZE, BIRD_FRAMES, DefaultFlags);
+    backImage = LoadImage(String::From8Bit(BACK_IMAGE_FILE), DefaultFlags);
+    gameFont = LoadFont(String::From8Bit(GAME_FONT_FILE), FONT_FIRST_CHAR, FONT_CHAR_COUNT, false);
+    for (const SoundFile& entry : SOUND_FILES) *entry.sound = LoadSound(String::From8Bit(entry.file));
 }
 
 void PlayEffect(c_Sound* sound, int channel) {

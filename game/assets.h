@@ -5,6 +5,10 @@
 
 #include "runtime/gc.h"
 
+// The tile sheet's frames are this many pixels square, and each cell of the
+// well is drawn at that size.
+constexpr int TILE_SIZE = 32;
+
 class c_Image;
 class c_Font;
 class c_Sound;

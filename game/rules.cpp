@@ -4,13 +4,9 @@
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/score_table.h"
+#include "host/key_codes.h"
 
 namespace {
-
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
 
 constexpr int LAST_TICK = 6;
 constexpr int BOTTOM_ROW = WELL_ROWS - 1;

@@ -10,6 +10,7 @@
 #include "game/board.h"
 #include "game/rules.h"
 #include "host/game.h"
+#include "host/key_codes.h"
 #include "io/stream.h"
 #include "runtime/error.h"
 
@@ -21,9 +22,6 @@ String scoresText;
 namespace {
 
 constexpr int SCORE_DIGITS = 5;
-constexpr int CHAR_BACKSPACE = 8;
-constexpr int CHAR_DELETE = 127;
-constexpr int CHAR_ENTER = 13;
 constexpr std::u32string_view NAME_CHARS = U"abcdefghijklmnopqrstuvwxyz!1234567890";
 
 // Enter has come, but the ended game's score may still rise.

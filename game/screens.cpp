@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int UPDATE_HZ = 12;
-constexpr int TILE_SIZE = 32;
 // Everything is drawn this far right and down of the window's origin.
 constexpr float ORIGIN_X = 20;
 constexpr float ORIGIN_Y = 8;

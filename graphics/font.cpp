@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/context.h"
+#include "graphics/default_font_file.h"
 #include "host/data_path.h"
 #include "host/game.h"
 
@@ -11,7 +12,6 @@ namespace {
 // More pages than any real font uses; a larger "pages=" value is taken as
 // this many, so a corrupt file cannot demand a huge allocation.
 constexpr int MAX_FONT_PAGES = 256;
-constexpr char32_t DEFAULT_FONT_FILE[] = U"glint_font.png";
 constexpr int DEFAULT_FONT_FIRST_CHAR = 32;
 constexpr int DEFAULT_FONT_CHAR_COUNT = 96;
 
@@ -198,8 +198,8 @@ void SetFont(c_Font* font) {
     c_GraphicsContext* c = context;
     if (!font) {
         if (!c->defaultFont) {
-            c->defaultFont =
-                LoadFont(String(DEFAULT_FONT_FILE), DEFAULT_FONT_FIRST_CHAR, DEFAULT_FONT_CHAR_COUNT, true);
+            c->defaultFont = LoadFont(String::From8Bit(DEFAULT_FONT_FILE), DEFAULT_FONT_FIRST_CHAR,
+                                      DEFAULT_FONT_CHAR_COUNT, true);
         }
         font = c->defaultFont;
     }

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "host/key_codes.h"
 #include "runtime/array.h"
 #include "runtime/gc.h"
 #include "runtime/text.h"
@@ -41,10 +42,23 @@ public:
     int hertz = 0;
 };
 
+// OpenWindow's flag bits; a window without WINDOW_FULLSCREEN is centred on the
+// desktop.
+constexpr int WINDOW_FULLSCREEN = 1;
+constexpr int WINDOW_RESIZABLE = 2;
+constexpr int WINDOW_DECORATED = 4;
+constexpr int WINDOW_FLOATING = 8;
+constexpr int WINDOW_DEPTH_BUFFER = 16;
+constexpr int WINDOW_SINGLE_BUFFER = 32;
+// With WINDOW_FULLSCREEN: the second monitor, or the last one when there is one.
+constexpr int WINDOW_SECOND_MONITOR = 64;
+constexpr int WINDOW_STENCIL_BUFFER = 128;
+
 // Counts window creations; GL objects made under an older value are gone.
 extern int context_generation;
 
-// Event codes of KeyEvent and MouseEvent.
+// Event codes of KeyEvent and MouseEvent; a key event's data is a code of
+// host/key_codes.h.
 enum {
     EVENT_KEY_DOWN = 1,
     EVENT_KEY_UP = 2,
@@ -53,8 +67,6 @@ enum {
     EVENT_MOUSE_UP = 5,
     EVENT_MOUSE_MOVE = 6,
 };
-// The key code that stands for a press of the window's close button.
-constexpr int KEY_CLOSE = 432;
 
 class VxGame {
 public:

@@ -20,16 +20,6 @@ namespace {
 constexpr int MAX_UPDATES_PER_FRAME = 4;
 constexpr char WINDOW_TITLE[] = "Vorblin Tessels";
 
-// OpenWindow flag bits.
-constexpr int WINDOW_FULLSCREEN = 1;
-constexpr int WINDOW_RESIZABLE = 2;
-constexpr int WINDOW_DECORATED = 4;
-constexpr int WINDOW_FLOATING = 8;
-constexpr int WINDOW_DEPTH_BUFFER = 16;
-constexpr int WINDOW_SINGLE_BUFFER = 32;
-constexpr int WINDOW_SECOND_MONITOR = 64;
-constexpr int WINDOW_STENCIL_BUFFER = 128;
-
 int GlfwBool(bool value) { return value ? GLFW_TRUE : GLFW_FALSE; }
 
 // Sleeps the whole duration even when signals interrupt the sleep.
@@ -104,7 +94,7 @@ void VxGlfwGame::SetUpdateRate(int hz) {
 int VxGlfwGame::Millisecs() { return static_cast<int>(glfwGetTime() * 1000); }
 
 void VxGlfwGame::Run() {
-    OpenWindow(240, 480, WINDOW_DECORATED);
+    OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, GAME_WINDOW_FLAGS);
     StartGame();
     while (!glfwWindowShouldClose(window_)) {
         RenderGame();

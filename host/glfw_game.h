@@ -7,6 +7,11 @@
 
 struct GLFWwindow;
 
+// The game's window, as Run opens it.
+constexpr int GAME_WINDOW_WIDTH = 240;
+constexpr int GAME_WINDOW_HEIGHT = 480;
+constexpr int GAME_WINDOW_FLAGS = WINDOW_DECORATED;
+
 class VxGlfwGame : public VxGame {
 public:
     VxGlfwGame();

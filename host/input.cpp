@@ -17,23 +17,62 @@ struct KeyMapping {
     int code;
 };
 
-// 34 and 126 are never reported by GLFW; their entries mirror the apostrophe
-// and grave accent keys that type them.
+// GLFW has no names for 34 and 126, which it never reports; their entries
+// mirror the apostrophe and grave accent keys that type them.
+constexpr int UNREPORTED_QUOTATION_MARK = 34;
+constexpr int UNREPORTED_TILDE = 126;
+
 constexpr KeyMapping KEY_MAPPINGS[] = {
-    {32, 32},   {34, 222},  {39, 222},  {44, 188},  {45, 189},  {46, 190},  {47, 191},  {59, 186},
-    {61, 187},  {91, 219},  {92, 220},  {93, 221},  {96, 192},  {126, 192}, {256, 27},  {257, 13},
-    {258, 9},   {259, 8},   {260, 45},  {261, 46},  {262, 39},  {263, 37},  {264, 40},  {265, 38},
-    {266, 33},  {267, 34},  {268, 36},  {269, 35},  {330, 110}, {331, 111}, {332, 106}, {333, 109},
-    {334, 107}, {340, 16},  {344, 16},  {341, 17},  {345, 17},
+    {GLFW_KEY_SPACE, KEY_SPACE},
+    {UNREPORTED_QUOTATION_MARK, KEY_APOSTROPHE},
+    {GLFW_KEY_APOSTROPHE, KEY_APOSTROPHE},
+    {GLFW_KEY_COMMA, KEY_COMMA},
+    {GLFW_KEY_MINUS, KEY_MINUS},
+    {GLFW_KEY_PERIOD, KEY_PERIOD},
+    {GLFW_KEY_SLASH, KEY_SLASH},
+    {GLFW_KEY_SEMICOLON, KEY_SEMICOLON},
+    {GLFW_KEY_EQUAL, KEY_EQUALS},
+    {GLFW_KEY_LEFT_BRACKET, KEY_LEFT_BRACKET},
+    {GLFW_KEY_BACKSLASH, KEY_BACKSLASH},
+    {GLFW_KEY_RIGHT_BRACKET, KEY_RIGHT_BRACKET},
+    {GLFW_KEY_GRAVE_ACCENT, KEY_GRAVE},
+    {UNREPORTED_TILDE, KEY_GRAVE},
+    {GLFW_KEY_ESCAPE, KEY_ESCAPE},
+    {GLFW_KEY_ENTER, KEY_ENTER},
+    {GLFW_KEY_TAB, KEY_TAB},
+    {GLFW_KEY_BACKSPACE, KEY_BACKSPACE},
+    {GLFW_KEY_INSERT, KEY_INSERT},
+    {GLFW_KEY_DELETE, KEY_DELETE},
+    {GLFW_KEY_RIGHT, KEY_RIGHT},
+    {GLFW_KEY_LEFT, KEY_LEFT},
+    {GLFW_KEY_DOWN, KEY_DOWN},
+    {GLFW_KEY_UP, KEY_UP},
+    {GLFW_KEY_PAGE_UP, KEY_PAGE_UP},
+    {GLFW_KEY_PAGE_DOWN, KEY_PAGE_DOWN},
+    {GLFW_KEY_HOME, KEY_HOME},
+    {GLFW_KEY_END, KEY_END},
+    {GLFW_KEY_KP_DECIMAL, KEY_KEYPAD_DECIMAL},
+    {GLFW_KEY_KP_DIVIDE, KEY_KEYPAD_DIVIDE},
+    {GLFW_KEY_KP_MULTIPLY, KEY_KEYPAD_MULTIPLY},
+    {GLFW_KEY_KP_SUBTRACT, KEY_KEYPAD_SUBTRACT},
+    {GLFW_KEY_KP_ADD, KEY_KEYPAD_ADD},
+    {GLFW_KEY_LEFT_SHIFT, KEY_SHIFT},
+    {GLFW_KEY_RIGHT_SHIFT, KEY_SHIFT},
+    {GLFW_KEY_LEFT_CONTROL, KEY_CONTROL},
+    {GLFW_KEY_RIGHT_CONTROL, KEY_CONTROL},
 };
-constexpr KeyMapping F1 = {290, 112};
-constexpr KeyMapping KEYPAD_0 = {320, 96};
+// The function keys and the keypad digits run in order on both sides.
+constexpr KeyMapping F1 = {GLFW_KEY_F1, KEY_F1};
+constexpr int FUNCTION_KEYS = 12;
+constexpr KeyMapping KEYPAD_0 = {GLFW_KEY_KP_0, KEY_KEYPAD_0};
+constexpr int KEYPAD_DIGITS = 10;
 
 constexpr std::array<unsigned char, 314> BuildKeyCodeTable() {
     std::array<unsigned char, 314> table{};
     for (const KeyMapping& mapping : KEY_MAPPINGS) table[mapping.glfw_key - FIRST_TABLE_KEY] = mapping.code;
-    for (int i = 0; i < 12; ++i) table[F1.glfw_key + i - FIRST_TABLE_KEY] = F1.code + i;
-    for (int i = 0; i < 10; ++i) table[KEYPAD_0.glfw_key + i - FIRST_TABLE_KEY] = KEYPAD_0.code + i;
+    for (int i = 0; i < FUNCTION_KEYS; ++i) table[F1.glfw_key + i - FIRST_TABLE_KEY] = F1.code + i;
+    for (int i = 0; i < KEYPAD_DIGITS; ++i)
+        table[KEYPAD_0.glfw_key + i - FIRST_TABLE_KEY] = KEYPAD_0.code + i;
     return table;
 }
 
@@ -97,15 +136,18 @@ int TranslateKey(int glfw_key) {
 
 int ControlCharacter(int code) {
     switch (code) {
-        case 8:
-        case 9:
-        case 13:
-        case 27:
-            return code;
-        case 46:
-            return 127;
+        case KEY_BACKSPACE:
+            return CHAR_BACKSPACE;
+        case KEY_TAB:
+            return CHAR_TAB;
+        case KEY_ENTER:
+            return CHAR_ENTER;
+        case KEY_ESCAPE:
+            return CHAR_ESCAPE;
+        case KEY_DELETE:
+            return CHAR_DELETE;
         default:
-            bool navigation = (code >= 33 && code <= 40) || code == 45;
+            bool navigation = (code >= KEY_PAGE_UP && code <= KEY_DOWN) || code == KEY_INSERT;
             return navigation ? code + NON_CHARACTER_KEY : -1;
     }
 }

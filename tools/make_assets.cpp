@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "game/asset_files.h"
+#include "graphics/default_font_file.h"
 #include "tools/assets/art.h"
 #include "tools/assets/sound.h"
 
@@ -16,8 +18,8 @@ struct Picture {
 };
 
 const Picture kPictures[] = {
-    {"slk_pixmonsis2.png", MakeTileSheet}, {"birds.png", MakeBirdSheet},        {"back.png", MakeBackground},
-    {"silokfont.png", MakeGameFont},       {"glint_font.png", MakeDefaultFont},
+    {TILE_SHEET_FILE, MakeTileSheet}, {BIRD_SHEET_FILE, MakeBirdSheet},     {BACK_IMAGE_FILE, MakeBackground},
+    {GAME_FONT_FILE, MakeGameFont},   {DEFAULT_FONT_FILE, MakeDefaultFont},
 };
 
 bool Report(bool written, const std::string& path) {

@@ -32,6 +32,7 @@
 #include "graphics/device.h"
 #include "graphics/surface.h"
 #include "host/glfw_game.h"
+#include "host/key_codes.h"
 #include "runtime/error.h"
 #include "runtime/gc.h"
 
@@ -200,7 +201,7 @@ public:
         bytes_after_step_ = gc_new_bytes;
     }
 
-    void OpenBenchWindow() { OpenWindow(240, 480, 4); }
+    void OpenBenchWindow() { OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, GAME_WINDOW_FLAGS); }
 
     StepStats stats;
 
@@ -220,20 +221,12 @@ BenchHost* StartUp() {
     install_signal_handlers();
     if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
     gc_init();
-    InitGameGlobals();
-    gc_mark_roots();
-    new BenchApp;
+    StartApplication<BenchApp>();
     return host;
 }
 
 // A scripted player, the same every run: starts each game with space, then
 // moves, turns and drops at random; types a name after each game over.
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
-
 struct KeyPress {
     long tick;
     int event;
@@ -256,7 +249,7 @@ int Record(long ticks) {
         } else if (roll == 4) {
             // A name letter and Enter: ignored while playing, a name at its end.
             std::printf("%ld %d %d\n%ld %d %d\n", tick, EVENT_KEY_CHAR, 'a' + next(26), tick, EVENT_KEY_CHAR,
-                        KEY_ENTER);
+                        CHAR_ENTER);
         }
     }
     return 0;

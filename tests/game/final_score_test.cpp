@@ -16,8 +16,6 @@
 
 namespace {
 
-using H = GameHarness;
-
 constexpr char NAMES_FILE[] = "score_names.dat";
 constexpr char SCORES_FILE[] = "score_data.dat";
 const std::string OLD_NAMES = "aaabbb";
@@ -79,8 +77,8 @@ protected:
     }
 
     void PressSpace() {
-        game_.PressKey(H::KEY_SPACE);
-        game_.ReleaseKey(H::KEY_SPACE);
+        game_.PressKey(KEY_SPACE);
+        game_.ReleaseKey(KEY_SPACE);
         game_.Step();
     }
 
@@ -96,9 +94,9 @@ protected:
         pieceTop = 1;
         score = landing.scoreBefore;
         clearsSinceBonus = landing.clearsBefore;
-        game_.PressKey(H::KEY_DOWN);
+        game_.PressKey(KEY_DOWN);
         ASSERT_TRUE(game_.StepUntil([] { return waitingForStart == 1; }, 10));
-        game_.ReleaseKey(H::KEY_DOWN);
+        game_.ReleaseKey(KEY_DOWN);
         ASSERT_EQ(enteringName, 1);
     }
 

@@ -8,13 +8,8 @@
 #include <stdexcept>
 
 #include "game/my_app.h"
-#include "runtime/gc.h"
 
 namespace {
-
-constexpr int WINDOW_WIDTH = 240;
-constexpr int WINDOW_HEIGHT = 480;
-constexpr int WINDOW_DECORATED = 4;
 
 bool IsScoreFile(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
@@ -53,10 +48,8 @@ GameHarness::~GameHarness() = default;
 void GameHarness::Start() {
     if (!glfwInit()) throw std::runtime_error("glfwInit failed");
     host_ = std::make_unique<HarnessHost>(data_.Path());
-    InitGameGlobals();
-    gc_mark_roots();
-    new c_MyApp;
-    host_->OpenWindow(WINDOW_WIDTH, WINDOW_HEIGHT, WINDOW_DECORATED);
+    StartApplication();
+    host_->OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, GAME_WINDOW_FLAGS);
     // The clock starts with the game, so the birds stay away until a test moves it.
     glfwSetTime(0);
     host_->StartGame();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/glfw_game.h"
+#include "host/key_codes.h"
 #include "tests/game/scratch_dir.h"
 
 // The GLFW host with the data directory moved to a scratch directory; every
@@ -28,13 +29,6 @@ private:
 
 class GameHarness {
 public:
-    // Key codes the game reads.
-    static constexpr int KEY_SPACE = 32;
-    static constexpr int KEY_LEFT = 37;
-    static constexpr int KEY_RIGHT = 39;
-    static constexpr int KEY_DOWN = 40;
-    static constexpr int CHAR_ENTER = 13;
-
     // The data directory gets every generated asset except those named in
     // `missing`, and the score files given. Nothing touches the display yet.
     explicit GameHarness(const std::vector<std::string>& missing = {},

@@ -1,6 +1,8 @@
 // Whole games of the real application on a real window (Xvfb), driven through
 // the host's notifications: scripted play, the saved files, and the frame's
 // pixels.
+#include "tests/game/harness.h"
+
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,18 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/asset_files.h"
+#include "game/assets.h"
 #include "game/board.h"
 #include "game/score_table.h"
-#include "tests/game/harness.h"
 #include "tests/game/well_picture.h"
 
 namespace {
 
-using H = GameHarness;
-
 constexpr int ORIGIN_X = 20;
 constexpr int ORIGIN_Y = 8;
-constexpr int TILE = 32;
 constexpr uint32_t TOP_LINE = 0xFF00FF;
 constexpr uint32_t LAST_LINE = 0x2FD0FF;
 
@@ -31,7 +31,8 @@ protected:
 
     // The cell's pixels in the last frame.
     static std::vector<uint32_t> Cell(const GameHarness& game, int column, int row) {
-        return game.Region(ORIGIN_X + TILE * column + 2, ORIGIN_Y + TILE * row + 2, TILE - 4, TILE - 4);
+        return game.Region(ORIGIN_X + TILE_SIZE * column + 2, ORIGIN_Y + TILE_SIZE * row + 2, TILE_SIZE - 4,
+                           TILE_SIZE - 4);
     }
 
     // Whether one of the three pixels across a line at (x, y) has its colour:
@@ -45,17 +46,17 @@ protected:
 
     static void StartGame(GameHarness& game) {
         game.Step();
-        game.PressKey(H::KEY_SPACE);
-        game.ReleaseKey(H::KEY_SPACE);
+        game.PressKey(KEY_SPACE);
+        game.ReleaseKey(KEY_SPACE);
         game.Step();
         ASSERT_EQ(waitingForStart, 0);
     }
 
     // Holds the down arrow until the game is over.
     static void DropUntilGameOver(GameHarness& game) {
-        game.PressKey(H::KEY_DOWN);
+        game.PressKey(KEY_DOWN);
         ASSERT_TRUE(game.StepUntil([] { return waitingForStart == 1; }, 3000));
-        game.ReleaseKey(H::KEY_DOWN);
+        game.ReleaseKey(KEY_DOWN);
     }
 
     static void TypeName(GameHarness& game, const std::string& name) {
@@ -84,13 +85,13 @@ TEST_F(HarnessTest, ScriptedGameScoresEndsAndSavesTheEndedGamesScore) {
     board[0][12] = bottom;
     board[1][12] = bottom;
 
-    game.PressKey(H::KEY_LEFT);
+    game.PressKey(KEY_LEFT);
     game.Step();
-    game.ReleaseKey(H::KEY_LEFT);
+    game.ReleaseKey(KEY_LEFT);
     ASSERT_EQ(pieceColumn, 2);
-    game.PressKey(H::KEY_DOWN);
+    game.PressKey(KEY_DOWN);
     ASSERT_TRUE(game.StepUntil([] { return score > 0; }, 50));
-    game.ReleaseKey(H::KEY_DOWN);
+    game.ReleaseKey(KEY_DOWN);
     game.Step();
     game.Step();
     EXPECT_EQ(score, 100);
@@ -107,7 +108,7 @@ TEST_F(HarnessTest, ScriptedGameScoresEndsAndSavesTheEndedGamesScore) {
     StartGame(game);
     EXPECT_EQ(score, 0);
     TypeName(game, "ab");
-    game.TypeChar(H::CHAR_ENTER);
+    game.TypeChar(CHAR_ENTER);
     game.Step();
     EXPECT_EQ(enteringName, 1) << "two characters are not a name";
     TypeName(game, "c\r");
@@ -123,9 +124,9 @@ TEST_F(HarnessTest, FrameShowsTheGridShadesAndTheTileLooks) {
     game.Start();
     game.RenderOnly();
     EXPECT_TRUE(LineNear(game, ORIGIN_X + 100, ORIGIN_Y, 0, 1, TOP_LINE));
-    EXPECT_TRUE(LineNear(game, ORIGIN_X + 100, ORIGIN_Y + TILE * WELL_ROWS, 0, 1, LAST_LINE));
+    EXPECT_TRUE(LineNear(game, ORIGIN_X + 100, ORIGIN_Y + TILE_SIZE * WELL_ROWS, 0, 1, LAST_LINE));
     // A vertical line, away from every horizontal one.
-    EXPECT_TRUE(LineNear(game, ORIGIN_X + TILE * WELL_COLUMNS, ORIGIN_Y + 16, 1, 0, LAST_LINE));
+    EXPECT_TRUE(LineNear(game, ORIGIN_X + TILE_SIZE * WELL_COLUMNS, ORIGIN_Y + 16, 1, 0, LAST_LINE));
     std::vector<uint32_t> empty = Cell(game, 5, 12);
 
     board[5][12] = 2;
@@ -172,10 +173,10 @@ TEST_F(HarnessTest, BirdsAppearOnlyAfterSixSeconds) {
 // and the tiles are simply not drawn.
 TEST_F(HarnessTest, MissingImagesAreSkipped) {
     testing::internal::CaptureStdout();
-    GameHarness game({"slk_pixmonsis2.png", "birds.png", "back.png", "silokfont.png"});
+    GameHarness game(std::vector<std::string>(std::begin(GAME_IMAGE_FILES), std::end(GAME_IMAGE_FILES)));
     game.Start();
     std::string output = testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("slk_pixmonsis2.png"), std::string::npos) << output;
+    EXPECT_NE(output.find(TILE_SHEET_FILE), std::string::npos) << output;
     StartGame(game);
     std::vector<uint32_t> empty = Cell(game, 5, 12);
     board[5][12] = 2;

@@ -53,8 +53,6 @@ extern "C" void __wrap_alSourcePlay(ALuint source) {
 
 namespace {
 
-using H = GameHarness;
-
 constexpr char NAMES_FILE[] = "score_names.dat";
 constexpr char SCORES_FILE[] = "score_data.dat";
 constexpr char PRINT_HASHES_VARIABLE[] = "VX_PRINT_REPLAY_HASHES";
@@ -159,19 +157,19 @@ private:
 };
 
 // Name characters, refused ones and the editing keys, Enter most often.
-constexpr int TYPED[] = {'a', 'z', '7', '!', 'Q', ' ', H::CHAR_ENTER, H::CHAR_ENTER, H::CHAR_ENTER, 8, 127};
+constexpr int TYPED[] = {'a', 'z', '7', '!', 'Q', ' ', CHAR_ENTER, CHAR_ENTER, CHAR_ENTER, 8, 127};
 
 class Player {
 public:
     Player(const Script& script, GameHarness& game) : script_(script), game_(game), dice_(script.seed) {}
 
     void Tick() {
-        Toggle(H::KEY_LEFT, script_.moveToggle);
-        Toggle(H::KEY_RIGHT, script_.moveToggle);
-        Toggle(H::KEY_DOWN, script_.downToggle);
+        Toggle(KEY_LEFT, script_.moveToggle);
+        Toggle(KEY_RIGHT, script_.moveToggle);
+        Toggle(KEY_DOWN, script_.downToggle);
         if (dice_.Roll(script_.space)) {
-            game_.PressKey(H::KEY_SPACE);
-            game_.ReleaseKey(H::KEY_SPACE);
+            game_.PressKey(KEY_SPACE);
+            game_.ReleaseKey(KEY_SPACE);
         }
         if (dice_.Roll(script_.typing)) game_.TypeChar(TYPED[dice_.Next() % std::size(TYPED)]);
     }
@@ -191,7 +189,7 @@ private:
     const Script& script_;
     GameHarness& game_;
     Dice dice_;
-    bool held_[H::KEY_DOWN + 1] = {};
+    bool held_[KEY_DOWN + 1] = {};
 };
 
 const std::string FULL_NAMES = "aaabbbcccdddeeefffggghhhiiijjj";

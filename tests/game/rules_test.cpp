@@ -1,5 +1,7 @@
 // The rules on prepared wells, without a window: sounds are not loaded, so
 // every effect is skipped, and keys reach a real input device.
+#include "game/rules.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,15 +12,11 @@
 #include "framework/input_device.h"
 #include "game/assets.h"
 #include "game/board.h"
-#include "game/rules.h"
+#include "host/key_codes.h"
 #include "tests/game/well_picture.h"
 
 namespace {
 
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
 constexpr int CLEARS_FOR_BONUS = 10;
 
 class RulesTest : public testing::Test {

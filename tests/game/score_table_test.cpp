@@ -15,6 +15,7 @@
 #include "game/my_app.h"
 #include "game/rules.h"
 #include "host/game.h"
+#include "host/key_codes.h"
 #include "io/stream.h"
 #include "tests/game/scratch_dir.h"
 #include "tests/game/well_picture.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr char NAMES_FILE[] = "score_names.dat";
 constexpr char SCORES_FILE[] = "score_data.dat";
-constexpr int CHAR_BACKSPACE = 8;
-constexpr int CHAR_ENTER = 13;
-constexpr int CHAR_DELETE = 127;
 
 // The real host's file operations over a data directory of the test's choice.
 class ScratchHost : public VxGame {

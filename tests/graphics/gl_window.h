@@ -16,8 +16,7 @@
 
 constexpr int TEST_WINDOW_WIDTH = 128;
 constexpr int TEST_WINDOW_HEIGHT = 96;
-// Decorated, windowed, not resizable: the game's own window flags.
-constexpr int TEST_WINDOW_FLAGS = 4;
+constexpr int TEST_WINDOW_FLAGS = GAME_WINDOW_FLAGS;
 
 // The one host of the process, with its window open.
 inline VxGlfwGame* TestHost() {

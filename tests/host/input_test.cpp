@@ -13,7 +13,7 @@ protected:
         GlfwTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ReadDesktopMode(game_);
-        game_.OpenWindow(240, 480, 4);
+        game_.OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, GAME_WINDOW_FLAGS);
         window_ = game_.Window();
         delegate_ = new RecordingDelegate;
         game_.SetDelegate(delegate_);

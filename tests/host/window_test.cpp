@@ -113,7 +113,7 @@ TEST_F(HostWindowTest, WindowIsCentredTitledAndCounted) {
     VxGlfwGame game;
     ReadDesktopMode(game);
     int generation = context_generation;
-    game.OpenWindow(240, 480, 4);
+    game.OpenWindow(240, 480, WINDOW_DECORATED);
     EXPECT_EQ(context_generation, generation + 1);
     EXPECT_EQ(game.WindowWidth(), 240);
     EXPECT_EQ(game.WindowHeight(), 480);
@@ -123,7 +123,7 @@ TEST_F(HostWindowTest, WindowIsCentredTitledAndCounted) {
     EXPECT_EQ(y, (game.desktop_mode.height - 480) / 2);
     EXPECT_EQ(X11Title(game.Window()), "Vorblin Tessels");
 
-    game.OpenWindow(100, 50, 4);
+    game.OpenWindow(100, 50, WINDOW_DECORATED);
     EXPECT_EQ(context_generation, generation + 2);
     EXPECT_EQ(game.WindowWidth(), 100);
     EXPECT_EQ(game.WindowHeight(), 50);
@@ -134,7 +134,7 @@ TEST_F(HostWindowTest, WindowIsCentredTitledAndCounted) {
 TEST_F(HostWindowTest, HeldKeysAreReleasedBeforeTheWindowIsReplaced) {
     VxGlfwGame game;
     ReadDesktopMode(game);
-    game.OpenWindow(240, 480, 4);
+    game.OpenWindow(240, 480, WINDOW_DECORATED);
     auto* delegate = new RecordingDelegate;
     game.SetDelegate(delegate);
     game.StartGame();
@@ -146,7 +146,7 @@ TEST_F(HostWindowTest, HeldKeysAreReleasedBeforeTheWindowIsReplaced) {
                glfwGetKey(game.Window(), GLFW_KEY_LEFT) == GLFW_PRESS;
     });
     delegate->log.clear();
-    if (held) game.OpenWindow(240, 480, 4);
+    if (held) game.OpenWindow(240, 480, WINDOW_DECORATED);
     Xdotool({"keyup", "a", "Left"});
     ASSERT_TRUE(held);
     EXPECT_EQ(KeyEvents(delegate->log), (std::vector<std::string>{"key 2 65", "key 2 37"}));
@@ -156,7 +156,7 @@ TEST_F(HostWindowTest, HeldKeysAreReleasedBeforeTheWindowIsReplaced) {
 TEST_F(HostWindowTest, WindowManagerCloseRequestArrivesAsKey432) {
     VxGlfwGame game;
     ReadDesktopMode(game);
-    game.OpenWindow(240, 480, 4);
+    game.OpenWindow(240, 480, WINDOW_DECORATED);
     auto* delegate = new RecordingDelegate;
     game.SetDelegate(delegate);
     game.StartGame();
@@ -181,7 +181,7 @@ TEST_F(HostWindowTest, WindowManagerCloseRequestArrivesAsKey432) {
 TEST_F(HostWindowTest, WindowOperationsReachTheWindow) {
     VxGlfwGame game;
     ReadDesktopMode(game);
-    game.OpenWindow(240, 480, 4 | 2);
+    game.OpenWindow(240, 480, WINDOW_DECORATED | WINDOW_RESIZABLE);
     GLFWwindow* window = game.Window();
 
     game.SetWindowPosition(30, 40);
@@ -244,7 +244,7 @@ TEST_F(HostWindowTest, WindowIconTakesImagesOfEveryChannelCount) {
     };
     OnePixelImageGame game;
     ReadDesktopMode(game);
-    game.OpenWindow(240, 480, 4);
+    game.OpenWindow(240, 480, WINDOW_DECORATED);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels.size());
         game.channels = c.channels;

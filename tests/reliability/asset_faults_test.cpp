@@ -66,15 +66,15 @@ TEST_P(AssetFaultTest, GamePlaysToTheEnd) {
     if (!missing) game.Data().Write(file, broken(kind.fault, game.Data().Read(file)));
     game.Start();
     game.Step();
-    game.PressKey(GameHarness::KEY_SPACE);
-    game.ReleaseKey(GameHarness::KEY_SPACE);
+    game.PressKey(KEY_SPACE);
+    game.ReleaseKey(KEY_SPACE);
     game.Step();
-    game.PressKey(GameHarness::KEY_SPACE);
-    game.PressKey(GameHarness::KEY_LEFT);
+    game.PressKey(KEY_SPACE);
+    game.PressKey(KEY_LEFT);
     game.Step();
-    game.ReleaseKey(GameHarness::KEY_SPACE);
-    game.ReleaseKey(GameHarness::KEY_LEFT);
-    game.PressKey(GameHarness::KEY_DOWN);
+    game.ReleaseKey(KEY_SPACE);
+    game.ReleaseKey(KEY_LEFT);
+    game.PressKey(KEY_DOWN);
     EXPECT_TRUE(game.StepUntil([] { return enteringName == 1; }, MAX_STEPS_TO_GAME_OVER));
     EXPECT_TRUE(shows_colour(game, GRID_COLOUR));
 }

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "game/asset_files.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -198,9 +200,6 @@ void ChildProcess::CloseTerminal() {
 }
 
 const std::vector<std::string>& AssetFiles() {
-    static const std::vector<std::string> files{
-        "slk_pixmonsis2.png", "birds.png", "back.png",     "silokfont.png", "glint_font.png",
-        "summ.wav",           "put.wav",   "remix.wav",    "gameover.wav",  "bonus.wav",
-    };
+    static const std::vector<std::string> files(std::begin(ASSET_FILES), std::end(ASSET_FILES));
     return files;
 }

@@ -27,12 +27,12 @@ constexpr int MAX_STEPS_TO_GAME_OVER = 20000;
 // Starts a game and holds the down arrow until the well is full.
 void play_to_name_entry(GameHarness& game) {
     game.Start();
-    game.PressKey(GameHarness::KEY_SPACE);
+    game.PressKey(KEY_SPACE);
     game.Step();
-    game.ReleaseKey(GameHarness::KEY_SPACE);
-    game.PressKey(GameHarness::KEY_DOWN);
+    game.ReleaseKey(KEY_SPACE);
+    game.PressKey(KEY_DOWN);
     ASSERT_TRUE(game.StepUntil([] { return enteringName == 1; }, MAX_STEPS_TO_GAME_OVER));
-    game.ReleaseKey(GameHarness::KEY_DOWN);
+    game.ReleaseKey(KEY_DOWN);
     // The score the player earned, once the well has stopped earning; the
     // table's behaviour does not depend on how.
     ASSERT_TRUE(game.StepUntil(WellSettled, MAX_STEPS_TO_GAME_OVER));
@@ -44,7 +44,7 @@ void type_name_and_enter(GameHarness& game, const std::string& name) {
         game.TypeChar(c);
         game.Step();
     }
-    game.TypeChar(GameHarness::CHAR_ENTER);
+    game.TypeChar(CHAR_ENTER);
     game.Step();
 }
 

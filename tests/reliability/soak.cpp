@@ -18,6 +18,7 @@
 
 #include "game/board.h"
 #include "game/my_app.h"
+#include "host/key_codes.h"
 #include "runtime/gc.h"
 #include "runtime/gc_check.h"
 #include "tests/game/harness.h"
@@ -29,14 +30,6 @@ constexpr long SAMPLE_EVERY = 50000;
 // The host's loop draws about five frames per update; one in four keeps the
 // drawing path busy without making the run mostly frames.
 constexpr long RENDER_EVERY = 4;
-constexpr int WINDOW_WIDTH = 240;
-constexpr int WINDOW_HEIGHT = 480;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DOWN = 40;
-constexpr int CHAR_BACKSPACE = 8;
-constexpr int CHAR_ENTER = 13;
 const char NAME_CHARS[] = "abcdefghijklmnopqrstuvwxyz!1234567890A ";
 
 // The script's own generator, so the game's random sequence is left alone.
@@ -63,10 +56,8 @@ public:
     explicit Soak(const std::string& data_dir) : host_(std::make_unique<HarnessHost>(data_dir)) {}
 
     void Start() {
-        InitGameGlobals();
-        gc_mark_roots();
-        new c_MyApp;
-        host_->OpenWindow(WINDOW_WIDTH, WINDOW_HEIGHT, 0);
+        StartApplication();
+        host_->OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, 0);
         host_->SetSwapInterval(0);
         host_->StartGame();
     }

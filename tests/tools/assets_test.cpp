@@ -15,13 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "game/asset_files.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kAllFiles[] = {"slk_pixmonsis2.png", "birds.png", "back.png", "silokfont.png",
-                                 "glint_font.png",     "summ.wav",  "put.wav",  "remix.wav",
-                                 "gameover.wav",       "bonus.wav"};
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -67,11 +65,11 @@ TEST_F(AssetsTest, ImagesHaveTheGeometryTheGameCutsThemBy) {
         int width, height;
     };
     const Case cases[] = {
-        {"slk_pixmonsis2.png", 12 * 32, 32},  // 12 tile frames
-        {"birds.png", 7 * 8, 8},              // 7 bird frames
-        {"back.png", 192, 416},               // the well
-        {"silokfont.png", 92 * 8, 10},        // 92 cells, no border
-        {"glint_font.png", 96 * 10, 12},      // 96 cells of 8 x 10 glyphs plus border
+        {TILE_SHEET_FILE, 12 * 32, 32},    // 12 tile frames
+        {BIRD_SHEET_FILE, 7 * 8, 8},       // 7 bird frames
+        {BACK_IMAGE_FILE, 192, 416},       // the well
+        {GAME_FONT_FILE, 92 * 8, 10},      // 92 cells, no border
+        {DEFAULT_FONT_FILE, 96 * 10, 12},  // 96 cells of 8 x 10 glyphs plus border
     };
     for (const Case& c : cases) {
         int w = 0, h = 0, channels = 0;
@@ -84,7 +82,7 @@ TEST_F(AssetsTest, ImagesHaveTheGeometryTheGameCutsThemBy) {
 
 TEST_F(AssetsTest, DefaultFontKeepsEveryCellBorderClear) {
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load((*first / "glint_font.png").c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load((*first / DEFAULT_FONT_FILE).c_str(), &w, &h, &channels, 4);
     ASSERT_NE(pixels, nullptr);
     int cell = w / 96;
     auto alpha = [&](int x, int y) { return pixels[(y * w + x) * 4 + 3]; };
@@ -108,7 +106,7 @@ TEST_F(AssetsTest, DefaultFontKeepsEveryCellBorderClear) {
 TEST_F(AssetsTest, TileKindsDifferInShapeOnAClearGround) {
     constexpr int kTile = 32, kKinds = 6;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load((*first / "slk_pixmonsis2.png").c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = stbi_load((*first / TILE_SHEET_FILE).c_str(), &w, &h, &channels, 4);
     ASSERT_NE(pixels, nullptr);
     auto pixel = [&](int frame, int x, int y) { return &pixels[(y * w + frame * kTile + x) * 4]; };
     auto opaque = [&](int frame, int x, int y) { return pixel(frame, x, y)[3] >= 128; };
@@ -136,7 +134,7 @@ TEST_F(AssetsTest, TileKindsDifferInShapeOnAClearGround) {
 }
 
 TEST_F(AssetsTest, SoundsAreMonoPcm16WithFormatChunkFirst) {
-    for (const char* file : {"summ.wav", "put.wav", "remix.wav", "gameover.wav", "bonus.wav"}) {
+    for (const char* file : GAME_SOUND_FILES) {
         std::vector<uint8_t> b = ReadBytes(*first / file);
         ASSERT_GE(b.size(), 46u) << file;
         EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF") << file;
@@ -159,7 +157,7 @@ TEST_F(AssetsTest, SoundsAreMonoPcm16WithFormatChunkFirst) {
 }
 
 TEST_F(AssetsTest, TwoRunsWriteIdenticalBytes) {
-    for (const char* file : kAllFiles) {
+    for (const char* file : ASSET_FILES) {
         std::vector<uint8_t> a = ReadBytes(*first / file);
         EXPECT_FALSE(a.empty()) << file;
         EXPECT_EQ(a, ReadBytes(*second / file)) << file;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "game/asset_files.h"
 #include "tools/assets/sound.h"
 
 namespace {
@@ -42,7 +43,7 @@ constexpr float G5 = 783.99f, C6 = 1046.50f, E6 = 1318.51f, G6 = 1567.98f, C7 = 
 
 const Recipe kRecipes[] = {
     // A triple cleared: a bright chime rising over an octave
-    {"summ.wav",
+    {CLEAR_SOUND_FILE,
      0.45f,
      {{0.00f, 0.40f, C6, C6, Wave::Sine, 1.0f, 8},
       {0.00f, 0.20f, 2 * C6, 2 * C6, Wave::Sine, 0.2f, 16},
@@ -54,14 +55,14 @@ const Recipe kRecipes[] = {
       {0.18f, 0.25f, 2 * C7, 2 * C7, Wave::Sine, 0.15f, 14}},
      {}},
     // A piece placed: a soft low thud with a faint click
-    {"put.wav",
+    {SPAWN_SOUND_FILE,
      0.45f,
      {{0.00f, 0.13f, 170, 60, Wave::Sine, 1.0f, 28}, {0.00f, 0.025f, 2500, 2500, Wave::Noise, 0.35f, 120}},
      {}},
     // A piece cycled: one quick upward blip
-    {"remix.wav", 0.3f, {{0.00f, 0.07f, 620, 990, Wave::Pulse, 0.8f, 18}}, {}},
+    {ROTATE_SOUND_FILE, 0.3f, {{0.00f, 0.07f, 620, 990, Wave::Pulse, 0.8f, 18}}, {}},
     // A falling minor arpeggio that sags at the end
-    {"gameover.wav",
+    {GAME_OVER_SOUND_FILE,
      0.45f,
      {{0.00f, 0.30f, A4, A4, Wave::Triangle, 1.0f, 4},
       {0.22f, 0.30f, F4, F4, Wave::Triangle, 1.0f, 4},
@@ -70,7 +71,7 @@ const Recipe kRecipes[] = {
       {0.66f, 0.40f, C4 * 0.5f, C4 * 0.47f, Wave::Sine, 0.5f, 3}},
      {}},
     // A bonus: quick fanfare run, a held chord and sparkles
-    {"bonus.wav",
+    {BONUS_SOUND_FILE,
      0.45f,
      {{0.00f, 0.10f, G5, G5, Wave::Pulse, 0.6f, 6},
       {0.08f, 0.10f, C6, C6, Wave::Pulse, 0.6f, 6},
