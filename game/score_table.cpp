@@ -10,6 +10,7 @@
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
+#include "host/directory.h"
 #include "host/game.h"
 #include "io/stream.h"
 #include "runtime/error.h"
@@ -137,7 +138,13 @@ void ReplaceWithTemporaries() {
     }
 }
 
+// The player's own directory is made by the first save, never by reading, so
+// a player who never saves leaves nothing behind.
 void WriteScoreFiles() {
+    if (!MakeDirectories(FileSystemPath(String(SAVED_PREFIX)))) {
+        ReportNotSaved(SCORE_FILES[0]);
+        return;
+    }
     if (WriteTemporaries()) ReplaceWithTemporaries();
 }
 

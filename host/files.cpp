@@ -1,7 +1,5 @@
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -51,28 +49,11 @@ bool WriteDurably(FILE* file, const std::string& bytes) {
     return fsync(fileno(file)) == 0;
 }
 
-bool CreatesFile(const String& mode) {
-    return mode.StartsWith(String(U"w")) || mode.StartsWith(String(U"a"));
-}
-
-// Makes every missing directory above the file, private to the player as the
-// freedesktop base directories ask. A failure shows when the file itself
-// cannot be opened.
-void MakeParentDirectories(const std::string& file) {
-    for (size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
-        if (mkdir(file.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return;
-    }
-}
-
 }  // namespace
 
-// A saved file's directory is made by the first save, never by reading, so a
-// player who never saves leaves nothing behind.
 FILE* VxGame::OpenFile(const String& path, const String& mode) {
     String resolved = ResolvePath(path);
     if (resolved.Length() == 0) return nullptr;
-    if (path.StartsWith(String(U"talvex://saved/")) && CreatesFile(mode))
-        MakeParentDirectories(resolved.To8Bit());
     return std::fopen(resolved.To8Bit().c_str(), mode.To8Bit().c_str());
 }
 

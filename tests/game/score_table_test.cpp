@@ -31,7 +31,7 @@ class ScratchHost : public VxGame {
 public:
     explicit ScratchHost(std::string data_dir) : data_dir_(std::move(data_dir)) {}
     String ResolvePath(const String& path) override {
-        for (const String prefix : {String(U"talvex://data/"), String(U"talvex://saved/")}) {
+        for (const String& prefix : {String(U"talvex://data/"), String(U"talvex://saved/")}) {
             if (path.StartsWith(prefix)) {
                 return String::From8Bit(data_dir_.c_str()) + String(U"/") + path.Slice(prefix.Length());
             }

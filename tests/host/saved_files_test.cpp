@@ -1,8 +1,6 @@
 // Where "talvex://saved/" names go: beside the executable while its data
-// directory can be written, in the player's own directory otherwise, made by
-// the first save and never by reading.
+// directory can be written, in the player's own directory otherwise.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,31 +77,6 @@ TEST_P(SavedPlaceTest, ResolvesToTheExpectedPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Places, SavedPlaceTest, testing::ValuesIn(PLACE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(SavedFilesTest, FirstWriteMakesThePlayersPrivateDirectoryAndReadingDoesNot) {
-    EnvironmentEntry data_home("XDG_DATA_HOME", root_ + "/xdg/deeper");
-    MovedDataHost game(root_ + "/missing");
-    const std::string directory = root_ + "/xdg/deeper/vorblin-tessels";
-
-    EXPECT_EQ(game.OpenFile(String(U"talvex://saved/x.dat"), String(U"rb")), nullptr);
-    EXPECT_FALSE(fs::exists(root_ + "/xdg"));
-
-    FILE* file = game.OpenFile(String(U"talvex://saved/x.dat"), String(U"wb"));
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
-    EXPECT_TRUE(fs::is_regular_file(directory + "/x.dat"));
-    struct stat info {};
-    ASSERT_EQ(stat(directory.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
-}
-
-TEST_F(SavedFilesTest, DirectoryThatCannotBeMadeGivesNoFile) {
-    // Below a regular file: even root cannot make a directory there.
-    EnvironmentEntry data_home("XDG_DATA_HOME", root_ + "/plain");
-    std::fclose(std::fopen((root_ + "/plain").c_str(), "wb"));
-    MovedDataHost game(root_ + "/missing");
-    EXPECT_EQ(game.OpenFile(String(U"talvex://saved/x.dat"), String(U"wb")), nullptr);
-}
 
 TEST_F(SavedFilesTest, PlaceIsDecidedOnceSoALaterSaveGoesWhereTheTableWasRead) {
     EnvironmentEntry data_home("XDG_DATA_HOME", root_ + "/xdg");

@@ -138,6 +138,8 @@ TEST_F(ReadOnlyDataTest, SavesInThePlayersDirectoryAndLeavesTheInstalledFiles) {
     ReadOnlyMount read_only(game_.Data().Path());
     if (!read_only.Mounted()) GTEST_SKIP() << "no permission to mount";
     play_to_name_entry(game_);
+    // Reading the table made nothing; the save makes the directory.
+    EXPECT_FALSE(std::filesystem::exists(player_.File("vorblin-tessels")));
     testing::internal::CaptureStdout();
     type_name_and_enter(game_, "xyz");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
