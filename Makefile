@@ -32,14 +32,16 @@ install:
 
 # The Debian package, in this directory. A build tree of its own: the package
 # installs under /usr, whatever PREFIX the other trees use, and is built with
-# Debian's hardening flags.
+# Debian's hardening flags. CPack builds every target first, so the tree has no
+# tests or benchmarks.
 DEB_FLAGS = export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
   cflags="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)"; \
   ldflags="$$(dpkg-buildflags --get LDFLAGS)"
 deb:
 	@tools/install-deps.sh package
 	@$(DEB_FLAGS); cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-	  -DCMAKE_CXX_FLAGS="$$cflags" -DCMAKE_C_FLAGS="$$cflags" -DCMAKE_EXE_LINKER_FLAGS="$$ldflags" > /dev/null
+	  -DCMAKE_CXX_FLAGS="$$cflags" -DCMAKE_C_FLAGS="$$cflags" -DCMAKE_EXE_LINKER_FLAGS="$$ldflags" \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON > /dev/null
 	@cmake --build $(DEB_DIR) -j $(JOBS) --target vorblin-tessels icons desktop_files
 	@cd $(DEB_DIR) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
 	@mv $(DEB_DIR)/vorblin-tessels_*.deb .
