@@ -162,22 +162,20 @@ int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_
     return 0;
 }
 
-bool gxtkGraphics::OpaqueSource(gxtkSurface* surface) const {
-    return blendMode != 1 && packedColor >> 24 == 255 && (!surface || surface->opaque);
-}
+bool gxtkGraphics::VerticesOpaque() const { return blendMode != 1 && packedColor >> 24 == 255; }
 
 gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
     if (kind == primType && surface == primSurface.get() && vertCount + count <= MAX_VERTS) {
         gxtkVertex* first = vertices + vertCount;
         vertCount += count;
-        batchOpaque = batchOpaque && OpaqueSource(surface);
+        batchVerticesOpaque = batchVerticesOpaque && VerticesOpaque();
         return first;
     }
     if (vertCount > 0) Flush();
     primType = kind;
     primSurface = surface;
     vertCount = count;
-    batchOpaque = OpaqueSource(surface);
+    batchVerticesOpaque = VerticesOpaque();
     return vertices;
 }
 
@@ -188,9 +186,10 @@ void gxtkGraphics::Flush() {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
     }
-    if (batchOpaque) glDisable(GL_BLEND);
+    bool opaque = batchVerticesOpaque && (!surface || surface->TextureOpaque());
+    if (opaque) glDisable(GL_BLEND);
     DrawBatch();
-    if (batchOpaque) glEnable(GL_BLEND);
+    if (opaque) glEnable(GL_BLEND);
     if (surface) glDisable(GL_TEXTURE_2D);
     vertCount = 0;
 }
