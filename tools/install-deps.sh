@@ -3,7 +3,7 @@
 # root, through sudo otherwise. Usage: install-deps.sh build|test|bench|fuzz
 set -eu
 
-build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
+build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
 tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth"
 case "${1:-build}" in
   build) wanted="$build" ;;
