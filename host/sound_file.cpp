@@ -147,9 +147,10 @@ bool GrowRoom(int16_t*& values, int64_t& room) {
     return true;
 }
 
-// Decodes into values[written..room) and returns the frames decoded, or 0 at
-// the end, at a decoding error, and where a chained stream changes its
-// channel count (its frames would not interleave with the earlier ones).
+// Decodes into the free values and returns the frames decoded, or 0 at the
+// end, at a decoding error (the gap between the links of a chained stream is
+// one) and where the channel count changes (such frames would not interleave
+// with the earlier ones).
 int64_t DecodeSome(OggVorbis_File& vorbis, int channels, int16_t* values, int64_t free_values) {
     int link = 0;
     int bytes_free = static_cast<int>(std::min<int64_t>(free_values * sizeof(int16_t), INT32_MAX));
@@ -220,8 +221,11 @@ unsigned char* ReadWavFile(FILE* file, int* length, int* channels, int* format, 
 
 unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* format, int* hertz) {
     OggVorbis_File vorbis;
-    // A failed open has already released everything it took.
-    if (ov_open_callbacks(file, &vorbis, nullptr, 0, OV_CALLBACKS_NOCLOSE) != 0) return nullptr;
+    // Read as a stream, front to back, as it is decoded: opening a seekable
+    // file would first search it for every link's end, work that crafted
+    // files make long and that leaks on some refusals. A failed open has
+    // released everything else it took.
+    if (ov_open_callbacks(file, &vorbis, nullptr, 0, OV_CALLBACKS_STREAMONLY_NOCLOSE) != 0) return nullptr;
     Pcm pcm;
     if (const vorbis_info* info = ov_info(&vorbis, -1)) {
         pcm.channels = info->channels;

@@ -192,9 +192,9 @@ TEST(OggReader, KeepsWhatDecodedBeforeTheDamage) {
     EXPECT_LT(out.length, 22050);
 }
 
-// Two files one after the other form a chained stream. Frames of another
-// channel count cannot join the interleaved block: decoding ends there.
-TEST(OggReader, StopsWhereAChainChangesItsChannels) {
+// Two files one after the other form a chained stream; its second link, of
+// another channel count, could not join the interleaved block anyway.
+TEST(OggReader, DecodesTheFirstLinkOfAChain) {
     std::string chain =
         ReadWhole(FixturePath("tone_many_pages.ogg")) + ReadWhole(FixturePath("tone_stereo.ogg"));
     Decoded out;
