@@ -307,8 +307,10 @@ int gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
 int gxtkGraphics::DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
                                   int srcH) {
     float u = surface->uscale, v = surface->vscale;
-    PutQuad(surface, x, y, static_cast<float>(srcW), static_cast<float>(srcH), srcX * u, srcY * v,
-            (srcX + srcW) * u, (srcY + srcH) * v);
+    // Summed in 64 bits: a rectangle may end beyond what an int holds.
+    float right = static_cast<float>(int64_t{srcX} + srcW), bottom = static_cast<float>(int64_t{srcY} + srcH);
+    PutQuad(surface, x, y, static_cast<float>(srcW), static_cast<float>(srcH), srcX * u, srcY * v, right * u,
+            bottom * v);
     return 0;
 }
 
