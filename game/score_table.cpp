@@ -1,13 +1,13 @@
 #include "game/score_table.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
+#include "host/file_replacement.h"
 #include "host/game.h"
 #include "io/stream.h"
 #include "runtime/error.h"
@@ -37,10 +37,6 @@ const ScoreFile SCORE_FILES[] = {
 };
 
 String DataPath(const ScoreFile& file) { return String(U"talvex://data/") + String(file.name); }
-
-// The new text goes here first; the file itself is replaced only by a
-// complete copy, so no failure can leave it truncated.
-String TemporaryPath(const ScoreFile& file) { return DataPath(file) + String(U".tmp"); }
 
 std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(path).To8Bit(); }
 
@@ -75,52 +71,33 @@ void MoveEntriesDownFrom(int position) {
     }
 }
 
-// False when the temporary file cannot be opened; a failed write throws.
-bool WriteTemporary(const ScoreFile& file) {
-    c_FileStream* stream = c_FileStream::Open(TemporaryPath(file), String(U"w"));
+void ReportNotSaved(const ScoreFile& file) {
+    Print(String(U"High scores not saved: cannot write ") + String(file.name));
+}
+
+// False when the file may not be written; a failed write throws, and the
+// replacement then removes what it had begun.
+bool WriteNewContent(VxFileReplacement& replacement, const ScoreFile& file) {
+    std::string temporary = replacement.Add(FileSystemPath(DataPath(file)));
+    if (temporary.empty()) return false;
+    c_FileStream* stream = c_FileStream::Open(String::From8Bit(temporary.c_str()), String(U"w"));
     if (!stream) return false;
     stream->WriteString(file.text());
     stream->Close();
     return true;
 }
 
-void RemoveTemporaries() {
-    for (const ScoreFile& file : SCORE_FILES) std::remove(FileSystemPath(TemporaryPath(file)).c_str());
-}
-
-void ReportNotSaved(const ScoreFile& file) {
-    Print(String(U"High scores not saved: cannot write ") + String(file.name));
-    RemoveTemporaries();
-}
-
-// Both temporaries are complete before either file is replaced, so the two
-// files never mix an old table with a new one.
-bool WriteTemporaries() {
-    try {
-        for (const ScoreFile& file : SCORE_FILES) {
-            if (WriteTemporary(file)) continue;
-            ReportNotSaved(file);
-            return false;
-        }
-    } catch (ThrowableObject*) {
-        RemoveTemporaries();
-        throw;
-    }
-    return true;
-}
-
-void ReplaceWithTemporaries() {
+// Both files are replaced together or not at all, so they never mix an old
+// table with a new one.
+void WriteScoreFiles() {
+    VxFileReplacement replacement;
     for (const ScoreFile& file : SCORE_FILES) {
-        if (std::rename(FileSystemPath(TemporaryPath(file)).c_str(), FileSystemPath(DataPath(file)).c_str()) == 0) {
-            continue;
-        }
+        if (WriteNewContent(replacement, file)) continue;
         ReportNotSaved(file);
         return;
     }
-}
-
-void WriteScoreFiles() {
-    if (WriteTemporaries()) ReplaceWithTemporaries();
+    int failed = replacement.Commit();
+    if (failed >= 0) ReportNotSaved(SCORE_FILES[failed]);
 }
 
 }  // namespace
