@@ -1,5 +1,7 @@
 #include "game/score_table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -7,6 +9,7 @@
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
+#include "host/directory.h"
 #include "host/file_replacement.h"
 #include "host/game.h"
 #include "io/stream.h"
@@ -36,9 +39,24 @@ const ScoreFile SCORE_FILES[] = {
     {U"score_data.dat", ScoresFileText},
 };
 
-String DataPath(const ScoreFile& file) { return String(U"talvex://data/") + String(file.name); }
+// Saved files live in the data directory when it can be written and in the
+// player's own directory otherwise; the host decides which.
+constexpr char32_t SAVED_PREFIX[] = U"talvex://saved/";
+constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
+
+String SavedPath(const ScoreFile& file) { return String(SAVED_PREFIX) + String(file.name); }
 
 std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(path).To8Bit(); }
+
+// A player's own table, once saved, takes the place of the one installed with
+// the game. Both files come from the same place, so names never meet another
+// table's scores.
+String ReadPrefix() {
+    for (const ScoreFile& file : SCORE_FILES) {
+        if (access(FileSystemPath(SavedPath(file)).c_str(), F_OK) == 0) return String(SAVED_PREFIX);
+    }
+    return String(DATA_PREFIX);
+}
 
 // The field as a number, kept within what a field can hold.
 int ReadScoreField(int entry) {
@@ -78,7 +96,7 @@ void ReportNotSaved(const ScoreFile& file) {
 // False when the file may not be written; a failed write throws, and the
 // replacement then removes what it had begun.
 bool WriteNewContent(VxFileReplacement& replacement, const ScoreFile& file) {
-    std::string temporary = replacement.Add(FileSystemPath(DataPath(file)));
+    std::string temporary = replacement.Add(FileSystemPath(SavedPath(file)));
     if (temporary.empty()) return false;
     c_FileStream* stream = c_FileStream::Open(String::From8Bit(temporary.c_str()), String(U"w"));
     if (!stream) return false;
@@ -88,8 +106,13 @@ bool WriteNewContent(VxFileReplacement& replacement, const ScoreFile& file) {
 }
 
 // Both files are replaced together or not at all, so they never mix an old
-// table with a new one.
+// table with a new one. The player's own directory is made by the first save,
+// never by reading, so a player who never saves leaves nothing behind.
 void WriteScoreFiles() {
+    if (!MakeDirectories(FileSystemPath(String(SAVED_PREFIX)))) {
+        ReportNotSaved(SCORE_FILES[0]);
+        return;
+    }
     VxFileReplacement replacement;
     for (const ScoreFile& file : SCORE_FILES) {
         if (WriteNewContent(replacement, file)) continue;
@@ -105,8 +128,9 @@ void WriteScoreFiles() {
 void InitScoreTableGlobals() {
     scoreNames = Array<String>(SPARE_ENTRY + 1);
     scoreValues = Array<int>(SPARE_ENTRY + 1);
-    namesText = LoadText(String(U"score_names.dat"));
-    scoresText = LoadText(String(U"score_data.dat"));
+    String prefix = ReadPrefix();
+    namesText = LoadText(prefix + String(U"score_names.dat"));
+    scoresText = LoadText(prefix + String(U"score_data.dat"));
 }
 
 void FillScoreTable() {
