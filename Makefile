@@ -1,6 +1,7 @@
 # The two set-up commands of the README, and the developer targets.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+STRESS_DIR ?= build-stress
 JOBS ?= $(shell nproc)
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a test connecting during that moment could not open the display.
@@ -8,7 +9,7 @@ XVFB = xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test build bench test-sanitize fuzz clean
+.PHONY: run test build bench test-sanitize test-stress fuzz clean
 
 run:
 	@tools/install-deps.sh build
@@ -35,6 +36,20 @@ test-sanitize:
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
+# The suites above the runtime with the collector's stress build and the
+# sanitizers: a full collection and two heap checks at every host notification,
+# and no freed block ever reused. The runtime's own suite tests the pools and
+# the incremental steps that this build replaces, so it is not run here.
+STRESS_FOLDERS = game framework graphics audio io host
+empty :=
+space := $(empty) $(empty)
+test-stress:
+	@tools/install-deps.sh test
+	@cmake -S . -B $(STRESS_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_GC_STRESS=ON > /dev/null
+	@cmake --build $(STRESS_DIR) -j $(JOBS) --target $(addprefix suite_,$(STRESS_FOLDERS))
+	@cd $(STRESS_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L '^($(subst $(space),|,$(STRESS_FOLDERS)))$$'
+
 # Every libFuzzer target for FUZZ_SECONDS each, two at a time (clang-14).
 fuzz:
 	@tools/install-deps.sh fuzz
@@ -46,4 +61,4 @@ bench:
 	@cd $(BUILD_DIR) && $(XVFB) sh ../bench/run.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(STRESS_DIR)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/text.h"
 
@@ -26,6 +27,8 @@ namespace {
 gc_root_base* root_chain = nullptr;
 
 constexpr int MAX_POOLED_SIZE = 56;
+// A pattern no pointer or plausible size has: a stale read shows it at once.
+constexpr int POISON_BYTE = 0xDB;
 
 void list_clear(gc_object* sentinel) {
     sentinel->next = sentinel;
@@ -148,7 +151,10 @@ void* gc_alloc(int bytes) {
 void gc_release(gc_object* object) {
     int size = object_size(object);
     gc_free_bytes -= size;
-    if (size <= MAX_POOLED_SIZE) {
+    if (GC_STRESS) {
+        std::memset(static_cast<void*>(object), POISON_BYTE, size);
+        std::free(object);
+    } else if (size <= MAX_POOLED_SIZE) {
         object->next = gc_pools[size / 8];
         gc_pools[size / 8] = object;
     } else {

@@ -1,5 +1,7 @@
 #include "runtime/gc_check.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <unordered_set>
 
@@ -108,4 +110,22 @@ void gc_settle() {
     gc_full_collect();
     gc_full_collect();
     gc_destroy_garbage();
+}
+
+namespace {
+
+void abort_on_broken_heap(const char* when) {
+    std::string problems = gc_check_heap();
+    if (problems.empty()) return;
+    std::fprintf(stderr, "Collector stress check failed %s:\n%s", when, problems.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+void gc_stress_collect() {
+    abort_on_broken_heap("before a full collection");
+    gc_full_collect();
+    gc_destroy_garbage();
+    abort_on_broken_heap("after a full collection");
 }
