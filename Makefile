@@ -8,8 +8,10 @@ JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 
 FUZZ_SECONDS ?= 600
+# CI (which sets CI=true) treats warnings as errors; elsewhere they are shown.
+WERROR = -DVX_WERROR=$(if $(CI),ON,OFF)
 
-.PHONY: run test build bench test-sanitize test-stress fuzz clean
+.PHONY: run test build bench test-sanitize test-stress check-format fuzz clean
 
 run:
 	@tools/install-deps.sh build
@@ -19,7 +21,7 @@ run:
 	@tools/run-game.sh $(BUILD_DIR)/vorblin-tessels
 
 build:
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) > /dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test:
@@ -31,7 +33,7 @@ test:
 # until exit by design.
 test-sanitize:
 	@tools/install-deps.sh test
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON $(WERROR) > /dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
@@ -45,10 +47,15 @@ empty :=
 space := $(empty) $(empty)
 test-stress:
 	@tools/install-deps.sh test
-	@cmake -S . -B $(STRESS_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_GC_STRESS=ON > /dev/null
+	@cmake -S . -B $(STRESS_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_GC_STRESS=ON $(WERROR) > /dev/null
 	@cmake --build $(STRESS_DIR) -j $(JOBS) --target $(addprefix suite_,$(STRESS_FOLDERS))
 	@cd $(STRESS_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L '^($(subst $(space),|,$(STRESS_FOLDERS)))$$'
+
+# Every C and C++ file against the committed .clang-format.
+check-format:
+	@tools/install-deps.sh format
+	@tools/check-format.sh
 
 # Every libFuzzer target for FUZZ_SECONDS each, two at a time (clang-14).
 fuzz:

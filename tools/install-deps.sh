@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages that are not installed yet: apt-get directly as
-# root, through sudo otherwise. Usage: install-deps.sh build|test|bench|fuzz
+# root, through sudo otherwise. Usage: install-deps.sh build|test|bench|fuzz|format
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
@@ -10,6 +10,7 @@ case "${1:-build}" in
   test) wanted="$build $tests" ;;
   bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" ;;
   fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" ;;
+  format) wanted="git clang-format-14" ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 
