@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "host/game.h"
+#include "runtime/assertion.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void c_InputDevice::BeginUpdate() {
 }
 
 void c_InputDevice::EndUpdate() {
+    VX_ASSERT(hitKeyCount <= MAX_HITS);
     for (int i = 0; i < hitKeyCount; ++i) keyHits[hitKeys[i]] = 0;
     hitKeyCount = 0;
     charGet = 0;
@@ -107,7 +109,10 @@ int c_InputDevice::KeyDown(int key) { return valid_key(key) && keyDown[key] ? 1 
 
 int c_InputDevice::KeyHit(int key) { return valid_key(key) ? keyHits[key] : 0; }
 
-int c_InputDevice::GetChar() { return charGet == charPut ? 0 : charQueue[charGet++]; }
+int c_InputDevice::GetChar() {
+    VX_ASSERT(charGet <= charPut && charPut <= MAX_CHARS);
+    return charGet == charPut ? 0 : charQueue[charGet++];
+}
 
 void c_InputDevice::SetPointer(float x, float y) {
     mouseX = x;

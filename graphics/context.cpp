@@ -5,6 +5,7 @@
 #include "graphics/color.h"
 #include "graphics/font.h"
 #include "host/game.h"
+#include "runtime/assertion.h"
 
 gc_root<c_GraphicsContext*> context;
 gc_root<gxtkGraphics*> device;
@@ -156,13 +157,17 @@ void PopMatrix() {
 }
 
 void ValidateMatrix() {
+    VX_ASSERT(renderDevice.get());
     c_GraphicsContext* c = context;
     if (!c->matrixDirty) return;
     renderDevice->SetMatrix(c->ix, c->iy, c->jx, c->jy, c->tx, c->ty);
     c->matrixDirty = 0;
 }
 
-void Clear(float r, float g, float b) { renderDevice->Clear(r, g, b); }
+void Clear(float r, float g, float b) {
+    VX_ASSERT(renderDevice.get());
+    renderDevice->Clear(r, g, b);
+}
 
 void Clear(int rgb) {
     Rgb split = split_rgb(rgb);

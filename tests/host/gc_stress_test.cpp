@@ -62,7 +62,6 @@ TEST(CollectorStressTest, ForgottenFieldGoesUnnoticedInTheNormalBuild) {
 
 TEST(CollectorStressDeathTest, ForgottenFieldIsAUseAfterFreeInTheStressBuild) {
     if (!GC_STRESS || !kAddressSanitizer) GTEST_SKIP() << "needs the stress build with AddressSanitizer";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     forgetful_holder = new ForgetfulHolder;
     EXPECT_DEATH(LeafValueAfterTwoNotifications(forgetful_holder), "heap-use-after-free");
 }

@@ -113,4 +113,16 @@ TEST_F(ArrayHeap, PermanentEmptyBufferIsNeverCounted) {
     many_empties = Array<Array<int>>();
 }
 
+TEST(ArrayDeathTest, IndexOutsideTheElementsIsAProgrammingError) {
+    if (!VX_ASSERTIONS) GTEST_SKIP() << "assertions are compiled out of this build";
+    struct Case {
+        int length;
+        int index;
+    };
+    for (Case c : {Case{3, 3}, Case{3, -1}, Case{0, 0}}) {
+        Array<int> numbers(c.length);
+        EXPECT_DEATH(numbers[c.index] = 1, "assertion failed: index >= 0") << c.length << ", " << c.index;
+    }
+}
+
 }  // namespace
