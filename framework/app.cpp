@@ -74,8 +74,8 @@ c_App::c_App() {
 }
 
 Array<Array<int>> c_Array2D::Create(int n, int m) {
-    Array<Array<int>> rows(n);
-    for (int i = 0; i < n; ++i) rows[i] = Array<int>(m);
+    Array<Array<int>> rows = gc_mark_new(Array<Array<int>>(n));
+    for (int i = 0; i < n; ++i) rows[i] = gc_mark_new(Array<int>(m));
     return rows;
 }
 

@@ -21,7 +21,11 @@ int linked_key(int key) {
 
 }  // namespace
 
-c_JoyState::c_JoyState() : joyX(2), joyY(2), joyZ(2), buttons(JOYSTICK_BUTTONS) {}
+c_JoyState::c_JoyState()
+    : joyX(gc_mark_new(Array<float>(2))),
+      joyY(gc_mark_new(Array<float>(2))),
+      joyZ(gc_mark_new(Array<float>(2))),
+      buttons(gc_mark_new(Array<bool>(JOYSTICK_BUTTONS))) {}
 
 void c_JoyState::mark() {
     joyX.enqueue_buffer();
@@ -32,13 +36,13 @@ void c_JoyState::mark() {
 }
 
 c_InputDevice::c_InputDevice()
-    : joysticks(JOYSTICK_PORTS),
-      keyDown(KEY_COUNT),
-      hitKeys(MAX_HITS),
-      keyHits(KEY_COUNT),
-      charQueue(MAX_CHARS),
-      touchX(TOUCHES),
-      touchY(TOUCHES) {
+    : joysticks(gc_mark_new(Array<c_JoyState*>(JOYSTICK_PORTS))),
+      keyDown(gc_mark_new(Array<bool>(KEY_COUNT))),
+      hitKeys(gc_mark_new(Array<int>(MAX_HITS))),
+      keyHits(gc_mark_new(Array<int>(KEY_COUNT))),
+      charQueue(gc_mark_new(Array<int>(MAX_CHARS))),
+      touchX(gc_mark_new(Array<float>(TOUCHES))),
+      touchY(gc_mark_new(Array<float>(TOUCHES))) {
     for (int port = 0; port < JOYSTICK_PORTS; ++port) joysticks[port] = new c_JoyState;
 }
 

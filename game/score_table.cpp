@@ -126,8 +126,8 @@ void WriteScoreFiles() {
 }  // namespace
 
 void InitScoreTableGlobals() {
-    scoreNames = Array<String>(SPARE_ENTRY + 1);
-    scoreValues = Array<int>(SPARE_ENTRY + 1);
+    scoreNames = gc_mark_new(Array<String>(SPARE_ENTRY + 1));
+    scoreValues = gc_mark_new(Array<int>(SPARE_ENTRY + 1));
     namesText = LoadText(String(U"score_names.dat"));
     scoresText = LoadText(String(U"score_data.dat"));
 }

@@ -43,7 +43,7 @@ float value_or_zero(const Array<float>& values, int index) {
 
 }  // namespace
 
-c_GraphicsContext::c_GraphicsContext() : matrixStack(INITIAL_STACK_FLOATS) {}
+c_GraphicsContext::c_GraphicsContext() : matrixStack(gc_mark_new(Array<float>(INITIAL_STACK_FLOATS))) {}
 
 void c_GraphicsContext::mark() {
     gc_enqueue(defaultFont);
@@ -142,7 +142,7 @@ void Rotate(float angle) {
 void PushMatrix() {
     c_GraphicsContext* c = context;
     int sp = c->matrixSp;
-    if (sp == c->matrixStack.Length()) c->matrixStack = c->matrixStack.Resize(sp * 2);
+    if (sp == c->matrixStack.Length()) c->matrixStack = gc_mark_new(c->matrixStack.Resize(sp * 2));
     float* slot = &c->matrixStack[sp];
     slot[0] = c->ix, slot[1] = c->iy, slot[2] = c->jx, slot[3] = c->jy, slot[4] = c->tx, slot[5] = c->ty;
     c->matrixSp = sp + c_GraphicsContext::MATRIX_FLOATS;

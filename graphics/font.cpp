@@ -52,7 +52,7 @@ void read_common_line(FontDescription& font, const Array<String>& tokens) {
     font.lineHeight = static_cast<float>(token_value(tokens, String(U"lineHeight="), 0));
     int declared = token_value(tokens, String(U"pages="), 0);
     font.pageCount = std::clamp(declared, 0, MAX_FONT_PAGES);
-    font.pages = Array<c_Image*>(font.pageCount);
+    font.pages = gc_mark_new(Array<c_Image*>(font.pageCount));
 }
 
 void read_page_line(FontDescription& font, const Array<String>& tokens) {
@@ -102,7 +102,7 @@ String description_file(const String& path) {
 String directory_of(const String& path) { return path.Slice(0, path.FindLast(String(U"/")) + 1); }
 
 c_Font* grid_font(c_Image* image, c_IntMap* glyphs, int firstChar, float lineHeight) {
-    return new c_Font(Array<c_Image*>{image}, 1, glyphs, firstChar, lineHeight);
+    return new c_Font(gc_mark_new(Array<c_Image*>{image}), 1, glyphs, firstChar, lineHeight);
 }
 
 // Draws one line of text with its pen starting at (pen_x, pen_y).

@@ -128,3 +128,11 @@ private:
 
     Rep* rep_;
 };
+
+// Marks a buffer that code above the host has just made, as gc.h's invariants
+// ask, and returns it for storing.
+template <class T>
+Array<T> gc_mark_new(const Array<T>& fresh) {
+    gc_mark_now(fresh.rep());
+    return fresh;
+}

@@ -13,6 +13,12 @@
 //   every store), and every class with reference fields enqueues them in mark.
 // - Collection runs only between host-to-delegate calls, when no reference
 //   lives only on the stack; the roots are the gc_root globals alone.
+// - Every array buffer that code above the host makes (by construction,
+//   slicing, resizing or a stack's ToArray) passes through gc_mark_new before
+//   it is stored: black from birth, it survives the cycle it was made in,
+//   as a stored object does. Buffers made in the runtime and the host (a
+//   split string, the display-mode list) are left white; the caller's store
+//   enqueues them. Permanent empty buffers are untouched either way.
 //
 // The stress build (VX_GC_STRESS) makes a broken invariant fail at once: every
 // host notification runs a full collection between two heap checks, garbage
