@@ -27,13 +27,13 @@ constexpr int KEY_END_PROGRAM = 416;
 // Every run draws the same sequence: the seed never comes from the clock.
 constexpr uint32_t RANDOM_START_SEED = 1234;
 
-void refresh_device_size() {
+void RefreshDeviceSize() {
     deviceWidth = vx_game->WindowWidth();
     deviceHeight = vx_game->WindowHeight();
 }
 
 // The host's modes without duplicates, in the host's order.
-void build_display_modes() {
+void BuildDisplayModes() {
     Array<VxDisplayMode*> modes = vx_game->GetDisplayModes();
     c_IntMap2* seen = new c_IntMap2;
     c_Stack* distinct = new c_Stack;
@@ -93,8 +93,8 @@ void c_GameDelegate::HostStart() {
     audio = new gxtkAudio;
     input = new c_InputDevice;
     inputDevice = input.get();
-    refresh_device_size();
-    build_display_modes();
+    RefreshDeviceSize();
+    BuildDisplayModes();
     theApp->Create();
 }
 
@@ -103,14 +103,14 @@ void c_GameDelegate::HostSuspend() { audio->Suspend(); }
 void c_GameDelegate::HostResume() { audio->Resume(); }
 
 void c_GameDelegate::HostUpdate() {
-    refresh_device_size();
+    RefreshDeviceSize();
     input->BeginUpdate();
     theApp->Update();
     input->EndUpdate();
 }
 
 void c_GameDelegate::HostRender() {
-    refresh_device_size();
+    RefreshDeviceSize();
     graphics->BeginRender();
     BeginRender();
     theApp->Render();

@@ -10,10 +10,10 @@ constexpr int JOYSTICK_PORTS = 4;
 constexpr int JOYSTICK_BUTTONS = 32;
 constexpr int TOUCHES = 32;
 
-bool valid_key(int key) { return key > 0 && key < c_InputDevice::KEY_COUNT; }
+bool ValidKey(int key) { return key > 0 && key < c_InputDevice::KEY_COUNT; }
 
 // The other half of the linked pointer keys, or 0.
-int linked_key(int key) {
+int LinkedKey(int key) {
     if (key == c_InputDevice::KEY_MOUSE_LEFT) return c_InputDevice::KEY_TOUCH0;
     if (key == c_InputDevice::KEY_TOUCH0) return c_InputDevice::KEY_MOUSE_LEFT;
     return 0;
@@ -64,10 +64,10 @@ void c_InputDevice::CountHit(int key) {
 }
 
 void c_InputDevice::PressKey(int key) {
-    if (!valid_key(key) || keyDown[key]) return;
+    if (!ValidKey(key) || keyDown[key]) return;
     keyDown[key] = true;
     CountHit(key);
-    int linked = linked_key(key);
+    int linked = LinkedKey(key);
     if (linked) {
         keyDown[linked] = true;
         CountHit(linked);
@@ -75,9 +75,9 @@ void c_InputDevice::PressKey(int key) {
 }
 
 void c_InputDevice::ReleaseKey(int key) {
-    if (!valid_key(key) || !keyDown[key]) return;
+    if (!ValidKey(key) || !keyDown[key]) return;
     keyDown[key] = false;
-    int linked = linked_key(key);
+    int linked = LinkedKey(key);
     if (linked) keyDown[linked] = false;
 }
 
@@ -109,9 +109,9 @@ void c_InputDevice::EndUpdate() {
     charPut = 0;
 }
 
-int c_InputDevice::KeyDown(int key) { return valid_key(key) && keyDown[key] ? 1 : 0; }
+int c_InputDevice::KeyDown(int key) { return ValidKey(key) && keyDown[key] ? 1 : 0; }
 
-int c_InputDevice::KeyHit(int key) { return valid_key(key) ? keyHits[key] : 0; }
+int c_InputDevice::KeyHit(int key) { return ValidKey(key) ? keyHits[key] : 0; }
 
 int c_InputDevice::GetChar() {
     VX_ASSERT(charGet <= charPut && charPut <= MAX_CHARS);
