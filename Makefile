@@ -43,6 +43,7 @@ test-sanitize:
 # and no freed block ever reused. The runtime's own suite tests the pools and
 # the incremental steps that this build replaces, so it is not run here.
 STRESS_FOLDERS = game framework graphics audio io host
+# ctest -L takes one pattern: the folders joined by |.
 empty :=
 space := $(empty) $(empty)
 test-stress:
