@@ -1,6 +1,7 @@
 # The two set-up commands of the README, and the developer targets.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+STRESS_DIR ?= build-stress
 DEB_DIR ?= build-deb
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -9,8 +10,10 @@ JOBS ?= $(shell nproc)
 XVFB = xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 
 FUZZ_SECONDS ?= 600
+# CI (which sets CI=true) treats warnings as errors; elsewhere they are shown.
+WERROR = -DVX_WERROR=$(if $(CI),ON,OFF)
 
-.PHONY: run test build install deb bench test-sanitize fuzz clean
+.PHONY: run test build install deb bench test-sanitize test-stress check-format fuzz clean
 
 run:
 	@tools/install-deps.sh build
@@ -20,7 +23,7 @@ run:
 	@tools/run-game.sh $(BUILD_DIR)/vorblin-tessels
 
 build:
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) > /dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only what is installed is built; DESTDIR stages the whole tree elsewhere.
@@ -56,10 +59,30 @@ test:
 # until exit by design.
 test-sanitize:
 	@tools/install-deps.sh test
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON > /dev/null
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON $(WERROR) > /dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The suites above the runtime with the collector's stress build and the
+# sanitizers: a full collection and two heap checks at every host notification,
+# and no freed block ever reused. The runtime's own suite tests the pools and
+# the incremental steps that this build replaces, so it is not run here.
+STRESS_FOLDERS = game framework graphics audio io host
+# ctest -L takes one pattern: the folders joined by |.
+empty :=
+space := $(empty) $(empty)
+test-stress:
+	@tools/install-deps.sh test
+	@cmake -S . -B $(STRESS_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_GC_STRESS=ON $(WERROR) > /dev/null
+	@cmake --build $(STRESS_DIR) -j $(JOBS) --target $(addprefix suite_,$(STRESS_FOLDERS))
+	@cd $(STRESS_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L '^($(subst $(space),|,$(STRESS_FOLDERS)))$$'
+
+# Every C and C++ file against the committed .clang-format.
+check-format:
+	@tools/install-deps.sh format
+	@tools/check-format.sh
 
 # Every libFuzzer target for FUZZ_SECONDS each, two at a time (clang-14).
 fuzz:
@@ -72,4 +95,4 @@ bench:
 	@cd $(BUILD_DIR) && $(XVFB) sh ../bench/run.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(DEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(STRESS_DIR) $(DEB_DIR)

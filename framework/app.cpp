@@ -26,13 +26,13 @@ namespace {
 // Every run draws the same sequence: the seed never comes from the clock.
 constexpr uint32_t RANDOM_START_SEED = 1234;
 
-void refresh_device_size() {
+void RefreshDeviceSize() {
     deviceWidth = vx_game->WindowWidth();
     deviceHeight = vx_game->WindowHeight();
 }
 
 // The host's modes without duplicates, in the host's order.
-void build_display_modes() {
+void BuildDisplayModes() {
     Array<VxDisplayMode*> modes = vx_game->GetDisplayModes();
     c_IntMap2* seen = new c_IntMap2;
     c_Stack* distinct = new c_Stack;
@@ -73,8 +73,8 @@ c_App::c_App() {
 }
 
 Array<Array<int>> c_Array2D::Create(int n, int m) {
-    Array<Array<int>> rows(n);
-    for (int i = 0; i < n; ++i) rows[i] = Array<int>(m);
+    Array<Array<int>> rows = gc_mark_new(Array<Array<int>>(n));
+    for (int i = 0; i < n; ++i) rows[i] = gc_mark_new(Array<int>(m));
     return rows;
 }
 
@@ -92,8 +92,8 @@ void c_GameDelegate::HostStart() {
     audio = new gxtkAudio;
     input = new c_InputDevice;
     inputDevice = input.get();
-    refresh_device_size();
-    build_display_modes();
+    RefreshDeviceSize();
+    BuildDisplayModes();
     theApp->Create();
 }
 
@@ -102,14 +102,14 @@ void c_GameDelegate::HostSuspend() { audio->Suspend(); }
 void c_GameDelegate::HostResume() { audio->Resume(); }
 
 void c_GameDelegate::HostUpdate() {
-    refresh_device_size();
+    RefreshDeviceSize();
     input->BeginUpdate();
     theApp->Update();
     input->EndUpdate();
 }
 
 void c_GameDelegate::HostRender() {
-    refresh_device_size();
+    RefreshDeviceSize();
     graphics->BeginRender();
     BeginRender();
     theApp->Render();

@@ -2,6 +2,7 @@
 
 #include "framework/app.h"
 #include "host/game.h"
+#include "runtime/assertion.h"
 
 namespace {
 
@@ -9,10 +10,10 @@ constexpr int JOYSTICK_PORTS = 4;
 constexpr int JOYSTICK_BUTTONS = 32;
 constexpr int TOUCHES = 32;
 
-bool valid_key(int key) { return key > 0 && key < c_InputDevice::KEY_COUNT; }
+bool ValidKey(int key) { return key > 0 && key < c_InputDevice::KEY_COUNT; }
 
 // The other half of the linked pointer keys, or 0.
-int linked_key(int key) {
+int LinkedKey(int key) {
     if (key == c_InputDevice::KEY_MOUSE_LEFT) return c_InputDevice::KEY_TOUCH0;
     if (key == c_InputDevice::KEY_TOUCH0) return c_InputDevice::KEY_MOUSE_LEFT;
     return 0;
@@ -20,7 +21,11 @@ int linked_key(int key) {
 
 }  // namespace
 
-c_JoyState::c_JoyState() : joyX(2), joyY(2), joyZ(2), buttons(JOYSTICK_BUTTONS) {}
+c_JoyState::c_JoyState()
+    : joyX(gc_mark_new(Array<float>(2))),
+      joyY(gc_mark_new(Array<float>(2))),
+      joyZ(gc_mark_new(Array<float>(2))),
+      buttons(gc_mark_new(Array<bool>(JOYSTICK_BUTTONS))) {}
 
 void c_JoyState::mark() {
     joyX.enqueue_buffer();
@@ -31,13 +36,13 @@ void c_JoyState::mark() {
 }
 
 c_InputDevice::c_InputDevice()
-    : joysticks(JOYSTICK_PORTS),
-      keyDown(KEY_COUNT),
-      hitKeys(MAX_HITS),
-      keyHits(KEY_COUNT),
-      charQueue(MAX_CHARS),
-      touchX(TOUCHES),
-      touchY(TOUCHES) {
+    : joysticks(gc_mark_new(Array<c_JoyState*>(JOYSTICK_PORTS))),
+      keyDown(gc_mark_new(Array<bool>(KEY_COUNT))),
+      hitKeys(gc_mark_new(Array<int>(MAX_HITS))),
+      keyHits(gc_mark_new(Array<int>(KEY_COUNT))),
+      charQueue(gc_mark_new(Array<int>(MAX_CHARS))),
+      touchX(gc_mark_new(Array<float>(TOUCHES))),
+      touchY(gc_mark_new(Array<float>(TOUCHES))) {
     for (int port = 0; port < JOYSTICK_PORTS; ++port) joysticks[port] = new c_JoyState;
 }
 
@@ -59,10 +64,10 @@ void c_InputDevice::CountHit(int key) {
 }
 
 void c_InputDevice::PressKey(int key) {
-    if (!valid_key(key) || keyDown[key]) return;
+    if (!ValidKey(key) || keyDown[key]) return;
     keyDown[key] = true;
     CountHit(key);
-    int linked = linked_key(key);
+    int linked = LinkedKey(key);
     if (linked) {
         keyDown[linked] = true;
         CountHit(linked);
@@ -70,9 +75,9 @@ void c_InputDevice::PressKey(int key) {
 }
 
 void c_InputDevice::ReleaseKey(int key) {
-    if (!valid_key(key) || !keyDown[key]) return;
+    if (!ValidKey(key) || !keyDown[key]) return;
     keyDown[key] = false;
-    int linked = linked_key(key);
+    int linked = LinkedKey(key);
     if (linked) keyDown[linked] = false;
 }
 
@@ -97,17 +102,21 @@ void c_InputDevice::BeginUpdate() {
 }
 
 void c_InputDevice::EndUpdate() {
+    VX_ASSERT(hitKeyCount <= MAX_HITS);
     for (int i = 0; i < hitKeyCount; ++i) keyHits[hitKeys[i]] = 0;
     hitKeyCount = 0;
     charGet = 0;
     charPut = 0;
 }
 
-int c_InputDevice::KeyDown(int key) { return valid_key(key) && keyDown[key] ? 1 : 0; }
+int c_InputDevice::KeyDown(int key) { return ValidKey(key) && keyDown[key] ? 1 : 0; }
 
-int c_InputDevice::KeyHit(int key) { return valid_key(key) ? keyHits[key] : 0; }
+int c_InputDevice::KeyHit(int key) { return ValidKey(key) ? keyHits[key] : 0; }
 
-int c_InputDevice::GetChar() { return charGet == charPut ? 0 : charQueue[charGet++]; }
+int c_InputDevice::GetChar() {
+    VX_ASSERT(charGet <= charPut && charPut <= MAX_CHARS);
+    return charGet == charPut ? 0 : charQueue[charGet++];
+}
 
 void c_InputDevice::SetPointer(float x, float y) {
     mouseX = x;

@@ -2,9 +2,7 @@
 
 void c_Stack::Push(Object* value) {
     if (length == data.Length()) {
-        Array<Object*> grown = data.Resize(length * 2 + 10);
-        gc_mark_now(grown.rep());
-        data = grown;
+        data = gc_mark_new(data.Resize(length * 2 + 10));
     }
     data[length] = value;
     ++length;

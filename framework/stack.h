@@ -23,8 +23,7 @@ public:
 
 template <class T>
 Array<T*> c_Stack::ToArray() const {
-    Array<T*> contents(length);
-    gc_mark_now(contents.rep());
+    Array<T*> contents = gc_mark_new(Array<T*>(length));
     for (int i = 0; i < length; ++i) contents[i] = static_cast<T*>(data[i].get());
     return contents;
 }

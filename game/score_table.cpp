@@ -133,8 +133,8 @@ void SaveAwaitedEntry() {
 }  // namespace
 
 void InitScoreTableGlobals() {
-    scoreNames = Array<String>(SPARE_ENTRY + 1);
-    scoreValues = Array<int>(SPARE_ENTRY + 1);
+    scoreNames = gc_mark_new(Array<String>(SPARE_ENTRY + 1));
+    scoreValues = gc_mark_new(Array<int>(SPARE_ENTRY + 1));
     String prefix = ReadPrefix();
     namesText = LoadText(prefix + String(U"score_names.dat"));
     scoresText = LoadText(prefix + String(U"score_data.dat"));

@@ -162,10 +162,10 @@ constexpr NamedColor NAMED_COLORS[] = {
 };
 static_assert(std::size(NAMED_COLORS) == 148);
 
-int clamp_channel(int value) { return std::clamp(value, 0, 255); }
+int ClampChannel(int value) { return std::clamp(value, 0, 255); }
 
 // Compares a lower-case name with a table entry without building a String.
-bool same_name(const String& name, const char32_t* entry) {
+bool SameName(const String& name, const char32_t* entry) {
     int i = 0;
     for (; entry[i]; ++i) {
         if (i >= name.Length() || name[i] != static_cast<String::Char>(entry[i])) return false;
@@ -178,7 +178,7 @@ bool same_name(const String& name, const char32_t* entry) {
 int LookupColor(const String& name) {
     String lower = name.ToLower();
     for (const NamedColor& color : NAMED_COLORS) {
-        if (same_name(lower, color.name)) return color.rgb;
+        if (SameName(lower, color.name)) return color.rgb;
     }
     return 0;
 }
@@ -194,9 +194,9 @@ c_Color::c_Color(const String& name) { Set(name); }
 c_Color::c_Color(c_Color* other) { Set(other); }
 
 c_Color* c_Color::Set(int red, int green, int blue) {
-    r = clamp_channel(red);
-    g = clamp_channel(green);
-    b = clamp_channel(blue);
+    r = ClampChannel(red);
+    g = ClampChannel(green);
+    b = ClampChannel(blue);
     return this;
 }
 

@@ -5,6 +5,7 @@
 #include "graphics/color.h"
 #include "graphics/font.h"
 #include "host/game.h"
+#include "runtime/assertion.h"
 
 gc_root<c_GraphicsContext*> context;
 gc_root<gxtkGraphics*> device;
@@ -19,30 +20,30 @@ struct Rgb {
     float r, g, b;
 };
 
-Rgb split_rgb(int rgb) {
+Rgb SplitRgb(int rgb) {
     return {static_cast<float>((rgb >> 16) & 255), static_cast<float>((rgb >> 8) & 255),
             static_cast<float>(rgb & 255)};
 }
 
-bool is_identity(float ix, float iy, float jx, float jy, float tx, float ty) {
+bool IsIdentity(float ix, float iy, float jx, float jy, float tx, float ty) {
     return ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0;
 }
 
-void store_matrix(float ix, float iy, float jx, float jy, float tx, float ty) {
+void StoreMatrix(float ix, float iy, float jx, float jy, float tx, float ty) {
     c_GraphicsContext* c = context;
     c->ix = ix, c->iy = iy, c->jx = jx, c->jy = jy, c->tx = tx, c->ty = ty;
-    c->transformed = is_identity(ix, iy, jx, jy, tx, ty) ? 0 : 1;
+    c->transformed = IsIdentity(ix, iy, jx, jy, tx, ty) ? 0 : 1;
     c->matrixDirty = 1;
 }
 
 // A shorter array gives zeros for its missing values instead of a read past its end.
-float value_or_zero(const Array<float>& values, int index) {
+float ValueOrZero(const Array<float>& values, int index) {
     return index < values.Length() ? values[index] : 0.0f;
 }
 
 }  // namespace
 
-c_GraphicsContext::c_GraphicsContext() : matrixStack(INITIAL_STACK_FLOATS) {}
+c_GraphicsContext::c_GraphicsContext() : matrixStack(gc_mark_new(Array<float>(INITIAL_STACK_FLOATS))) {}
 
 void c_GraphicsContext::mark() {
     gc_enqueue(defaultFont);
@@ -64,7 +65,7 @@ void BeginRender() {
     renderDevice = device.get();
     c_GraphicsContext* c = context;
     c->matrixSp = 0;
-    store_matrix(1, 0, 0, 1, 0, 0);
+    StoreMatrix(1, 0, 0, 1, 0, 0);
     SetColor(255.0f, 255.0f, 255.0f);
     SetAlpha(1);
     SetBlend(0);
@@ -81,7 +82,7 @@ void SetColor(float r, float g, float b) {
 }
 
 void SetColor(int rgb) {
-    Rgb split = split_rgb(rgb);
+    Rgb split = SplitRgb(rgb);
     SetColor(split.r, split.g, split.b);
 }
 
@@ -108,23 +109,23 @@ void SetScissor(float x, float y, float w, float h) {
 }
 
 void SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty) {
-    store_matrix(ix, iy, jx, jy, tx, ty);
+    StoreMatrix(ix, iy, jx, jy, tx, ty);
 }
 
 void SetMatrix(Array<float> m) {
-    SetMatrix(value_or_zero(m, 0), value_or_zero(m, 1), value_or_zero(m, 2), value_or_zero(m, 3),
-              value_or_zero(m, 4), value_or_zero(m, 5));
+    SetMatrix(ValueOrZero(m, 0), ValueOrZero(m, 1), ValueOrZero(m, 2), ValueOrZero(m, 3), ValueOrZero(m, 4),
+              ValueOrZero(m, 5));
 }
 
 void Transform(float a, float b, float c, float d, float e, float f) {
     const c_GraphicsContext* m = context;
-    store_matrix(m->ix * a + m->jx * b, m->iy * a + m->jy * b, m->ix * c + m->jx * d, m->iy * c + m->jy * d,
-                 m->ix * e + m->jx * f + m->tx, m->iy * e + m->jy * f + m->ty);
+    StoreMatrix(m->ix * a + m->jx * b, m->iy * a + m->jy * b, m->ix * c + m->jx * d, m->iy * c + m->jy * d,
+                m->ix * e + m->jx * f + m->tx, m->iy * e + m->jy * f + m->ty);
 }
 
 void Transform(Array<float> m) {
-    Transform(value_or_zero(m, 0), value_or_zero(m, 1), value_or_zero(m, 2), value_or_zero(m, 3),
-              value_or_zero(m, 4), value_or_zero(m, 5));
+    Transform(ValueOrZero(m, 0), ValueOrZero(m, 1), ValueOrZero(m, 2), ValueOrZero(m, 3), ValueOrZero(m, 4),
+              ValueOrZero(m, 5));
 }
 
 void Translate(float x, float y) { Transform(1, 0, 0, 1, x, y); }
@@ -141,7 +142,7 @@ void Rotate(float angle) {
 void PushMatrix() {
     c_GraphicsContext* c = context;
     int sp = c->matrixSp;
-    if (sp == c->matrixStack.Length()) c->matrixStack = c->matrixStack.Resize(sp * 2);
+    if (sp == c->matrixStack.Length()) c->matrixStack = gc_mark_new(c->matrixStack.Resize(sp * 2));
     float* slot = &c->matrixStack[sp];
     slot[0] = c->ix, slot[1] = c->iy, slot[2] = c->jx, slot[3] = c->jy, slot[4] = c->tx, slot[5] = c->ty;
     c->matrixSp = sp + c_GraphicsContext::MATRIX_FLOATS;
@@ -152,20 +153,24 @@ void PopMatrix() {
     if (c->matrixSp < c_GraphicsContext::MATRIX_FLOATS) return;
     c->matrixSp -= c_GraphicsContext::MATRIX_FLOATS;
     const float* slot = &c->matrixStack[c->matrixSp];
-    store_matrix(slot[0], slot[1], slot[2], slot[3], slot[4], slot[5]);
+    StoreMatrix(slot[0], slot[1], slot[2], slot[3], slot[4], slot[5]);
 }
 
 void ValidateMatrix() {
+    VX_ASSERT(renderDevice.get());
     c_GraphicsContext* c = context;
     if (!c->matrixDirty) return;
     renderDevice->SetMatrix(c->ix, c->iy, c->jx, c->jy, c->tx, c->ty);
     c->matrixDirty = 0;
 }
 
-void Clear(float r, float g, float b) { renderDevice->Clear(r, g, b); }
+void Clear(float r, float g, float b) {
+    VX_ASSERT(renderDevice.get());
+    renderDevice->Clear(r, g, b);
+}
 
 void Clear(int rgb) {
-    Rgb split = split_rgb(rgb);
+    Rgb split = SplitRgb(rgb);
     Clear(split.r, split.g, split.b);
 }
 

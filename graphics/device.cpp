@@ -2,12 +2,12 @@
 
 #include <GLFW/glfw3.h>
 
-#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <vector>
 
 #include "host/glfw_game.h"
+#include "runtime/assertion.h"
 
 namespace {
 
@@ -315,8 +315,8 @@ int gxtkGraphics::DrawSurfaceRect(gxtkSurface* surface, float x, float y, int sr
 }
 
 int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int offset, int pitch) {
-    assert(w >= 0 && h >= 0 && offset >= 0);
-    assert(h == 0 || offset + (h - 1) * pitch + w <= pixels.Length());
+    VX_ASSERT(w >= 0 && h >= 0 && offset >= 0);
+    VX_ASSERT(h == 0 || offset + (h - 1) * pitch + w <= pixels.Length());
     if (vertCount > 0) Flush();
     std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
     glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
@@ -331,8 +331,8 @@ int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int 
 int gxtkGraphics::WritePixels(gxtkSurface* surface, Array<int> pixels, int x, int y, int w, int h, int offset,
                               int pitch) {
     if (surface->format != GL_RGBA) return 0;
-    assert(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= surface->width && y + h <= surface->height);
-    assert(h == 0 || offset + (h - 1) * pitch + w <= pixels.Length());
+    VX_ASSERT(x >= 0 && y >= 0 && w >= 0 && h >= 0 && x + w <= surface->width && y + h <= surface->height);
+    VX_ASSERT(h == 0 || offset + (h - 1) * pitch + w <= pixels.Length());
     surface->SetSubData(x, y, w, h, &pixels[offset], pitch);
     return 0;
 }

@@ -71,7 +71,7 @@ void read_common_line(FontDescription& font, const Array<String>& tokens) {
     font.lineHeight = metric_in_range(line_height) ? static_cast<float>(line_height) : 0;
     int declared = token_value(tokens, String(U"pages="), 0);
     font.pageCount = std::clamp(declared, 0, MAX_FONT_PAGES);
-    font.pages = Array<c_Image*>(font.pageCount);
+    font.pages = gc_mark_new(Array<c_Image*>(font.pageCount));
 }
 
 void read_page_line(FontDescription& font, const Array<String>& tokens) {
@@ -121,7 +121,7 @@ String description_file(const String& path) {
 String directory_of(const String& path) { return path.Slice(0, path.FindLast(String(U"/")) + 1); }
 
 c_Font* grid_font(c_Image* image, c_IntMap* glyphs, int firstChar, float lineHeight) {
-    return new c_Font(Array<c_Image*>{image}, 1, glyphs, firstChar, lineHeight);
+    return new c_Font(gc_mark_new(Array<c_Image*>{image}), 1, glyphs, firstChar, lineHeight);
 }
 
 // Pens run in 64 bits: a long text adds up many advances.

@@ -63,7 +63,7 @@ c_Image* c_Image::Init(gxtkSurface* new_surface, int frameCount, int new_flags) 
     SetSurfaceOnce(new_surface);
     width = frameCount > 0 ? new_surface->Width() / frameCount : 0;
     height = new_surface->Height();
-    frames = Array<c_Frame*>(frameCount);
+    frames = gc_mark_new(Array<c_Frame*>(frameCount));
     for (int i = 0; i < frames.Length(); ++i) frames[i] = new c_Frame(i * width, 0);
     ApplyFlags(new_flags);
     return this;
@@ -76,7 +76,7 @@ c_Image* c_Image::InitFromArea(gxtkSurface* new_surface, int x, int y, int frame
     source = new_source;
     width = frameWidth;
     height = frameHeight;
-    frames = Array<c_Frame*>(frameCount);
+    frames = gc_mark_new(Array<c_Frame*>(frameCount));
     int fx = x, fy = y;
     for (int i = 0; i < frames.Length(); ++i) {
         if (fx + width > srcW) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "runtime/error.h"
+#include "runtime/gc_check.h"
 
 int context_generation = 0;
 VxGame* vx_game = nullptr;
@@ -65,7 +66,11 @@ void VxGame::HandleUncaught(ThrowableObject*) {
 
 void VxGame::CollectGarbage() {
     gc_mark_now(delegate_);
-    gc_collect();
+    if (GC_STRESS) {
+        gc_stress_collect();
+    } else {
+        gc_collect();
+    }
 }
 
 template <class Call>

@@ -245,7 +245,6 @@ Array<VxDisplayMode*> VxGlfwGame::GetDisplayModes() {
         if (modes[i].refreshRate == 0 || modes[i].refreshRate == 60) kept.push_back(&modes[i]);
     }
     Array<VxDisplayMode*> result(static_cast<int>(kept.size()));
-    gc_mark_now(result.rep());
     for (int i = 0; i < result.Length(); ++i) result[i] = new VxDisplayMode(kept[i]->width, kept[i]->height);
     return result;
 }

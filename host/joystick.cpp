@@ -2,9 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
-#include <cassert>
-
 #include "host/glfw_game.h"
+#include "runtime/assertion.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ const JoystickLayout& ChooseJoystickLayout(int axis_count, int button_count) {
 
 void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& state, Array<float> x, Array<float> y,
                          Array<float> z, Array<bool> buttons) {
-    assert(x.Length() >= 2 && y.Length() >= 2 && z.Length() >= 2 && buttons.Length() >= FRAMEWORK_BUTTONS);
+    VX_ASSERT(x.Length() >= 2 && y.Length() >= 2 && z.Length() >= 2 && buttons.Length() >= FRAMEWORK_BUTTONS);
     float values[6] = {};
     for (int i = 0; i < 6 && layout.axes[i] != JOYSTICK_END; ++i) values[i] = AxisValue(state, layout.axes[i]);
     x[0] = values[0], y[0] = values[1], z[0] = values[2];

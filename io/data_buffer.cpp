@@ -37,7 +37,7 @@ int EncodeUtf8(const String& value, Array<int> bytes) {
 }
 
 Array<int> CharactersOf(const String& value) {
-    Array<int> chars(value.Length());
+    Array<int> chars = gc_mark_new(Array<int>(value.Length()));
     std::copy(value.Data(), value.Data() + value.Length(), chars.begin());
     return chars;
 }
@@ -81,7 +81,7 @@ void c_DataBuffer::PokeBytes(int address, Array<int> bytes, int offset, int coun
 
 int c_DataBuffer::PokeString(int address, const String& value, const String& encoding) {
     if (encoding == String(U"utf8")) {
-        Array<int> bytes(3 * value.Length());
+        Array<int> bytes = gc_mark_new(Array<int>(3 * value.Length()));
         int produced = EncodeUtf8(value, bytes);
         PokeBytes(address, bytes, 0, produced);
         return produced;

@@ -6,7 +6,7 @@
 // Every store of an array value passes its buffer through the write barrier
 // (copy construction and assignment alike), and object elements are stored as
 // gc_ref, so array contents can never hide a reference from the collector.
-// There are no bounds checks: callers keep indexes inside 0..Length()-1.
+// Callers keep indexes inside 0..Length()-1; only Debug builds check them.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "runtime/assertion.h"
 #include "runtime/gc.h"
 #include "runtime/text.h"
 
@@ -92,7 +93,10 @@ public:
     }
 
     int Length() const { return rep_->length; }
-    Element& operator[](int index) const { return rep_->elements()[index]; }
+    Element& operator[](int index) const {
+        VX_ASSERT(index >= 0 && index < rep_->length);
+        return rep_->elements()[index];
+    }
     Element* begin() const { return rep_->elements(); }
     Element* end() const { return rep_->elements() + rep_->length; }
 
@@ -124,3 +128,11 @@ private:
 
     Rep* rep_;
 };
+
+// Marks a buffer that code above the host has just made, as gc.h's invariants
+// ask, and returns it for storing.
+template <class T>
+Array<T> gc_mark_new(const Array<T>& fresh) {
+    gc_mark_now(fresh.rep());
+    return fresh;
+}

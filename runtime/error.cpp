@@ -16,7 +16,7 @@ const char* position_text = "";
 
 constexpr int PROMPT_LINE_BYTES = 256;
 
-void write_line(FILE* stream, const std::string& bytes) {
+void WriteLine(FILE* stream, const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
@@ -24,7 +24,7 @@ void write_line(FILE* stream, const std::string& bytes) {
 
 // Parses the %p text after '@' and answers only for objects the collector
 // knows: an arbitrary address must never be dereferenced.
-void inspect(const char* pointer_text) {
+void Inspect(const char* pointer_text) {
     void* address = nullptr;
     if (std::sscanf(pointer_text, "%p", &address) != 1 || !gc_is_live_object(address)) {
         DebugLog(String());
@@ -36,7 +36,7 @@ void inspect(const char* pointer_text) {
 }
 
 // Returns when a command asks to continue; every other outcome exits.
-void debug_prompt() {
+void DebugPrompt() {
     std::fprintf(stderr, "{{~~%s~~}}\n", position_text);
     std::fflush(stderr);
     DebugLog(String());
@@ -50,7 +50,7 @@ void debug_prompt() {
             case '?':
                 break;
             case '@':
-                inspect(line + 1);
+                Inspect(line + 1);
                 break;
             case 'e':
             case 'l':
@@ -69,7 +69,7 @@ void debug_prompt() {
 
 // Error text is 8-bit; reading its bytes back unsigned keeps characters
 // 128..255 intact when Print encodes them as UTF-8.
-String from_latin1(const char* text) {
+String FromLatin1(const char* text) {
     std::vector<String::Char> chars(text, text + std::strlen(text));
     for (String::Char& c : chars) c = static_cast<unsigned char>(c);
     return String::FromChars(chars.data(), static_cast<int>(chars.size()));
@@ -77,9 +77,9 @@ String from_latin1(const char* text) {
 
 }  // namespace
 
-void Print(const String& text) { write_line(stdout, text.ToUtf8()); }
+void Print(const String& text) { WriteLine(stdout, text.ToUtf8()); }
 
-void DebugLog(const String& text) { write_line(stderr, text.To8Bit()); }
+void DebugLog(const String& text) { WriteLine(stderr, text.To8Bit()); }
 
 void Error(const String& message) {
     if (message.Length() == 0) std::exit(0);
@@ -88,9 +88,9 @@ void Error(const String& message) {
 
 void raise_runtime_error(const char* text) {
     for (;;) {
-        Print(String(U"Talvex Runtime Error : ") + from_latin1(text));
-        Print(*position_text ? from_latin1(position_text) + String(U"\n") : String());
-        debug_prompt();
+        Print(String(U"Talvex Runtime Error : ") + FromLatin1(text));
+        Print(*position_text ? FromLatin1(position_text) + String(U"\n") : String());
+        DebugPrompt();
     }
 }
 

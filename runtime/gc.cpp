@@ -3,11 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "runtime/assertion.h"
 #include "runtime/text.h"
 
 int gc_unmarked_colour = 1;
@@ -28,6 +29,8 @@ namespace {
 gc_root_base* root_chain = nullptr;
 
 constexpr int MAX_POOLED_SIZE = 56;
+// A pattern no pointer or plausible size has: a stale read shows it at once.
+constexpr int POISON_BYTE = 0xDB;
 
 void list_clear(gc_object* sentinel) {
     sentinel->next = sentinel;
@@ -106,7 +109,10 @@ std::vector<PendingBlock>& pending_blocks() {
 }
 
 void return_memory(gc_object* block, int size) {
-    if (size <= MAX_POOLED_SIZE) {
+    if (GC_STRESS) {
+        std::memset(static_cast<void*>(block), POISON_BYTE, size);
+        std::free(block);
+    } else if (size <= MAX_POOLED_SIZE) {
         block->next = gc_pools[size / 8];
         gc_pools[size / 8] = block;
     } else {
@@ -130,7 +136,7 @@ gc_object::gc_object() {
     std::vector<PendingBlock>& pending = pending_blocks();
     // Only gc_alloc's blocks are collected; the sentinels and permanent
     // buffers use the static_tag constructor.
-    assert(!pending.empty() && pending.back().block == this);
+    VX_ASSERT(!pending.empty() && pending.back().block == this);
     flags = pending.back().size | gc_unmarked_colour;
     pending.pop_back();
     list_append(&gc_live_list, this);

@@ -13,6 +13,18 @@
 //   every store), and every class with reference fields enqueues them in mark.
 // - Collection runs only between host-to-delegate calls, when no reference
 //   lives only on the stack; the roots are the gc_root globals alone.
+// - Every array buffer that code above the host makes (by construction,
+//   slicing, resizing or a stack's ToArray) passes through gc_mark_new before
+//   it is stored: black from birth, it survives the cycle it was made in,
+//   as a stored object does. Buffers made in the runtime and the host (a
+//   split string, the display-mode list) are left white; the caller's store
+//   enqueues them. Permanent empty buffers are untouched either way.
+//
+// The stress build (VX_GC_STRESS) makes a broken invariant fail at once: every
+// host notification runs a full collection between two heap checks, garbage
+// is destroyed right away, and freed blocks go back to the system poisoned
+// instead of into the pools, so a reference that mark forgot becomes a use
+// after free that the sanitizers report.
 #pragma once
 
 #include <atomic>
@@ -72,6 +84,11 @@ public:
 constexpr int32_t GC_COLOUR_MASK = 3;
 constexpr int32_t GC_PERMANENT = 3;
 constexpr int32_t GC_TRIGGER_BYTES = 0x800000;
+#ifdef VX_GC_STRESS
+constexpr bool GC_STRESS = true;
+#else
+constexpr bool GC_STRESS = false;
+#endif
 
 extern int gc_unmarked_colour;
 extern int gc_new_bytes;

@@ -23,3 +23,8 @@ void gc_destroy_garbage();
 // Ends the current cycle twice and destroys the garbage, so that everything
 // unreachable from the roots is gone and a new cycle has just begun.
 void gc_settle();
+
+// The stress build's collection step: checks the heap, runs a full collection,
+// destroys the garbage at once and checks again. A broken invariant prints
+// what gc_check_heap found and aborts.
+void gc_stress_collect();

@@ -15,7 +15,7 @@ constinit const String empty_string;
 
 namespace {
 
-int buffer_bytes(int length) { return length * 4 + 8; }
+int BufferBytes(int length) { return length * 4 + 8; }
 
 constexpr int TO_INT_MAX_CHARS = 63;
 // The longest text whose buffer size still fits the collector's int counters.
@@ -28,17 +28,17 @@ String::Buffer* String::Allocate(int64_t length) {
     // Lengths come from sums and file sizes: one too long to count is treated
     // like a failed allocation rather than wrapped into a short buffer.
     if (length > MAX_LENGTH) gc_out_of_memory();
-    auto* buffer = static_cast<Buffer*>(std::malloc(buffer_bytes(length)));
+    auto* buffer = static_cast<Buffer*>(std::malloc(BufferBytes(length)));
     if (!buffer) gc_out_of_memory();
     buffer->refs = 1;
     buffer->length = static_cast<int32_t>(length);
-    gc_new_bytes += buffer_bytes(buffer->length);
+    gc_new_bytes += BufferBytes(buffer->length);
     return buffer;
 }
 
 void String::Release(Buffer* buffer) {
     if (buffer == &empty_buffer_ || --buffer->refs > 0) return;
-    gc_new_bytes -= buffer_bytes(buffer->length);
+    gc_new_bytes -= BufferBytes(buffer->length);
     std::free(buffer);
 }
 
@@ -236,7 +236,7 @@ std::string String::ToUtf8() const {
 
 namespace {
 
-String decode_utf16(const unsigned char* bytes, int count, bool big_endian) {
+String DecodeUtf16(const unsigned char* bytes, int count, bool big_endian) {
     int units = count / 2;
     std::vector<String::Char> chars(units, 0);
     for (int i = 0; i < units; ++i) {
@@ -247,28 +247,28 @@ String decode_utf16(const unsigned char* bytes, int count, bool big_endian) {
     return String::FromChars(chars.data(), units);
 }
 
-String decode_latin1(const unsigned char* bytes, int count) {
+String DecodeLatin1(const unsigned char* bytes, int count) {
     std::vector<String::Char> chars(bytes, bytes + count);
     return String::FromChars(chars.data(), count);
 }
 
 // Length of the sequence that starts with lead, or 0 for an invalid lead byte.
-int utf8_sequence_length(unsigned char lead) {
+int Utf8SequenceLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead & 0xE0) == 0xC0) return 2;
     if ((lead & 0xF0) == 0xE0) return 3;
     return 0;
 }
 
-String decode_utf8(const unsigned char* bytes, int count) {
+String DecodeUtf8(const unsigned char* bytes, int count) {
     std::vector<String::Char> chars;
     chars.reserve(count);
     for (int i = 0; i < count;) {
-        int length = utf8_sequence_length(bytes[i]);
-        if (length == 0 || i + length > count) return decode_latin1(bytes, count);
+        int length = Utf8SequenceLength(bytes[i]);
+        if (length == 0 || i + length > count) return DecodeLatin1(bytes, count);
         String::Char code = length == 1 ? bytes[i] : bytes[i] & (length == 2 ? 0x1F : 0x0F);
         for (int k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) return decode_latin1(bytes, count);
+            if ((bytes[i + k] & 0xC0) != 0x80) return DecodeLatin1(bytes, count);
             code = (code << 6) | (bytes[i + k] & 0x3F);
         }
         chars.push_back(code);
@@ -280,11 +280,11 @@ String decode_utf8(const unsigned char* bytes, int count) {
 }  // namespace
 
 String String::DecodeBytes(const unsigned char* bytes, int count) {
-    if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return decode_utf16(bytes + 2, count - 2, true);
-    if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return decode_utf16(bytes + 2, count - 2, false);
+    if (count >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF) return DecodeUtf16(bytes + 2, count - 2, true);
+    if (count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) return DecodeUtf16(bytes + 2, count - 2, false);
     if (count >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         bytes += 3;
         count -= 3;
     }
-    return decode_utf8(bytes, count);
+    return DecodeUtf8(bytes, count);
 }

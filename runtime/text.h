@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "runtime/assertion.h"
+
 template <class T>
 class Array;
 
@@ -34,7 +36,11 @@ public:
     static String DecodeBytes(const unsigned char* bytes, int count);
 
     int Length() const { return buffer_->length; }
-    Char operator[](int index) const { return chars()[index]; }
+    // index lies in 0..Length()-1; only Debug builds check it.
+    Char operator[](int index) const {
+        VX_ASSERT(index >= 0 && index < Length());
+        return chars()[index];
+    }
     const Char* Data() const { return chars(); }
 
     bool Equals(const String& other) const;

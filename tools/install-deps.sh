@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that are not installed yet: apt-get directly as
 # root, through sudo otherwise.
-# Usage: install-deps.sh build|test|package|package-check|bench|fuzz
+# Usage: install-deps.sh build|test|package|package-check|bench|fuzz|format
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
@@ -15,6 +15,7 @@ case "${1:-build}" in
   package-check) wanted="$build $package lintian xvfb xauth xdotool imagemagick" ;;
   bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" ;;
   fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" ;;
+  format) wanted="git clang-format-14" ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 

@@ -107,6 +107,27 @@ TEST_F(InputDeviceTest, AtMost33HitsAnd32CharactersPerTick) {
     EXPECT_EQ(received, 32);
 }
 
+// Counters past their invariants, as a faulty change to the device would leave them.
+TEST_F(InputDeviceTest, CountersOutsideTheirInvariantsAreAProgrammingError) {
+    if (!VX_ASSERTIONS) GTEST_SKIP() << "assertions are compiled out of this build";
+    struct Case {
+        const char* name;
+        int hitKeyCount, charGet, charPut;
+        void (*read)(c_InputDevice*);
+    };
+    const Case cases[] = {
+        {"hits past the list", 34, 0, 0, [](c_InputDevice* in) { in->EndUpdate(); }},
+        {"read past the queue", 0, 0, 33, [](c_InputDevice* in) { in->GetChar(); }},
+        {"read before the writes", 0, 2, 1, [](c_InputDevice* in) { in->GetChar(); }},
+    };
+    for (const Case& c : cases) {
+        input->hitKeyCount = c.hitKeyCount;
+        input->charGet = c.charGet;
+        input->charPut = c.charPut;
+        EXPECT_DEATH(c.read(input), "assertion failed") << c.name;
+    }
+}
+
 TEST_F(InputDeviceTest, QueriesOutsideTheKeySpaceAreZero) {
     EXPECT_EQ(IsKeyDown(0), 0);
     EXPECT_EQ(IsKeyDown(512), 0);

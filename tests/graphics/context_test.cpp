@@ -150,4 +150,11 @@ TEST_F(ContextTest, RenderDeviceIsSetOnlyDuringAPass) {
     EXPECT_EQ(renderDevice.get(), nullptr);
 }
 
+TEST(ContextDeathTest, DrawingOutsideARenderPassIsAProgrammingError) {
+    if (!VX_ASSERTIONS) GTEST_SKIP() << "assertions are compiled out of this build";
+    ASSERT_EQ(renderDevice.get(), nullptr);
+    EXPECT_DEATH(DrawLine(0, 0, 1, 1), "assertion failed: renderDevice");
+    EXPECT_DEATH(Clear(0, 0, 0), "assertion failed: renderDevice");
+}
+
 }  // namespace

@@ -166,6 +166,7 @@ public:
 };
 
 TEST_F(HostLoopTest, EveryNotificationIsFollowedByACollectionStep) {
+    if (GC_STRESS) GTEST_SKIP() << "the stress build's step calls mark again to check the heap";
     VxGlfwGame game;
     ReadDesktopMode(game);
     auto* delegate = new CountingDelegate;

@@ -100,6 +100,23 @@ TEST_F(ArrayHeap, ObjectElementsAreMarkedAtOnce) {
     held_objects = Array<Object*>();
 }
 
+TEST_F(ArrayHeap, ANewlyMarkedBufferSurvivesTheCycleItWasMadeIn) {
+    auto* element = new Tracked;
+    Array<Object*> fresh = gc_mark_new(Array<Object*>{element});
+    EXPECT_FALSE(gc_is_unmarked(fresh.rep()));
+    EXPECT_FALSE(gc_is_unmarked(element)) << "its elements are marked with it";
+    const void* dropped = fresh.rep();
+    fresh = Array<Object*>();
+    gc_full_collect();
+    gc_destroy_garbage();
+    EXPECT_TRUE(gc_is_live_object(dropped));
+    EXPECT_TRUE(Tracked::IsAlive(element));
+    gc_full_collect();
+    gc_destroy_garbage();
+    EXPECT_FALSE(Tracked::IsAlive(element)) << "unreachable, it goes with the next cycle";
+    EXPECT_TRUE(gc_mark_new(Array<int>()).SameBuffer(Array<int>())) << "the permanent buffer is left alone";
+}
+
 TEST_F(ArrayHeap, PermanentEmptyBufferIsNeverCounted) {
     Array<Array<int>> outer(100);
     gc_mark_now(outer.rep());
@@ -111,6 +128,18 @@ TEST_F(ArrayHeap, PermanentEmptyBufferIsNeverCounted) {
     EXPECT_FALSE(gc_is_live_object(Array<int>().rep()));
     EXPECT_EQ(many_empties[7].Length(), 0);
     many_empties = Array<Array<int>>();
+}
+
+TEST(ArrayDeathTest, IndexOutsideTheElementsIsAProgrammingError) {
+    if (!VX_ASSERTIONS) GTEST_SKIP() << "assertions are compiled out of this build";
+    struct Case {
+        int length;
+        int index;
+    };
+    for (Case c : {Case{3, 3}, Case{3, -1}, Case{0, 0}}) {
+        Array<int> numbers(c.length);
+        EXPECT_DEATH(numbers[c.index] = 1, "assertion failed: index >= 0") << c.length << ", " << c.index;
+    }
 }
 
 }  // namespace

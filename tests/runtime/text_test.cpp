@@ -224,4 +224,11 @@ TEST(Text, BuffersCountInNewBytes) {
     EXPECT_EQ(gc_new_bytes, start);
 }
 
+TEST(TextDeathTest, IndexOutsideTheCharactersIsAProgrammingError) {
+    if (!VX_ASSERTIONS) GTEST_SKIP() << "assertions are compiled out of this build";
+    String text(U"abc");
+    for (int index : {3, -1}) EXPECT_DEATH(text[index], "assertion failed: index >= 0") << index;
+    EXPECT_DEATH(String()[0], "assertion failed: index >= 0");
+}
+
 }  // namespace
