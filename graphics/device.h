@@ -9,18 +9,19 @@
 // - Colour, alpha and the transform are baked into each vertex as it enters
 //   the batch (vertex colours premultiplied by alpha), so changing them never
 //   flushes; blend, scissor and reading pixels do.
-// - The GL model-view matrix stays the identity; the projection maps window
-//   units with the origin at the top left, y down.
+// - The GL model-view matrix stays the identity; the projection maps the
+//   game's units with the origin at the top left, y down, and the viewport
+//   puts them on whole pixels of the frame buffer (the host's view). Nothing
+//   drawn or cleared reaches the frame buffer outside the view.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/surface.h"
+#include "host/glfw_game.h"
 #include "runtime/array.h"
 #include "runtime/gc.h"
 #include "runtime/text.h"
-
-struct GLFWwindow;
 
 // One batch vertex; the GL client arrays point into these with stride 20.
 struct gxtkVertex {
@@ -36,7 +37,7 @@ public:
     static constexpr int MAX_VERTS = 1024;
     static constexpr int MAX_QUADS = MAX_VERTS / 4;
 
-    // Reads the window size when the host already has a window.
+    // Reads the game's size when the host already has a window.
     gxtkGraphics();
     void mark() override;
 
@@ -57,7 +58,7 @@ public:
     virtual int SetColor(float r, float g, float b);
     // 1 additive, anything else premultiplied alpha.
     virtual int SetBlend(int mode);
-    // The whole window disables the scissor test.
+    // The whole game area lifts the scissor box.
     virtual int SetScissor(int x, int y, int w, int h);
     virtual int SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty);
     virtual int DrawPoint(float x, float y);
@@ -101,6 +102,18 @@ private:
     bool batchOpaque = false;
     bool OpaqueSource(gxtkSurface* surface) const;
 
+    // Where the game's units land in the frame buffer, read at BeginRender.
+    VxGameView view{};
+    // Nearest sampling keeps magnified pixel art sharp; the batch gets it only
+    // when every one of its primitives is drawn at a whole magnification.
+    bool batchSharp = false;
+    bool WholeMagnification() const;
+    // GL's y of the view's bottom edge.
+    int ViewBottom() const;
+    bool Letterboxed() const;
+    // A rectangle of game units as the scissor box, kept inside the view.
+    void ScissorUnits(int x, int y, int w, int h);
+
     void UpdatePackedColor();
     // The first of `count` new vertices of this kind and texture, flushing
     // the batch first when they do not fit into it.
@@ -118,3 +131,5 @@ private:
 
 // The host's window, or null when there is none (or the host is not GLFW's).
 GLFWwindow* gxtkHostWindow();
+// The host's view of its window; an empty one without a window.
+VxGameView gxtkHostView();

@@ -109,8 +109,17 @@ void gxtkSurface::Bind() {
     CreateTexture();
 }
 
+void gxtkSurface::SampleNearest(bool nearest) {
+    if (nearest == nearest_ || contextId != context_generation) return;
+    nearest_ = nearest;
+    GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
 void gxtkSurface::CreateTexture() {
     contextId = context_generation;
+    nearest_ = false;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -35,6 +35,8 @@ public:
     // Makes the texture current, creating and uploading it first if this
     // context has none yet. Does nothing before the first context exists.
     void Bind();
+    // Sets the bound texture's sampling: nearest, or linear as it was made.
+    void SampleNearest(bool nearest);
 
     unsigned char* data = nullptr;
     int width = 0;
@@ -50,6 +52,9 @@ public:
     bool opaque = false;
 
 private:
+    // The current texture samples nearest instead of linear.
+    bool nearest_ = false;
+
     void CreateTexture();
     void UploadRows(int x, int y, int w, int h);
 };
