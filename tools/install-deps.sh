@@ -4,7 +4,7 @@
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
-tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth"
+tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-xserver-utils"
 case "${1:-build}" in
   build) wanted="$build" ;;
   test) wanted="$build $tests" ;;
