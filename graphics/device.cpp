@@ -207,11 +207,12 @@ bool gxtkGraphics::WholeMagnification() const {
 }
 
 gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
-    if (kind == primType && surface == primSurface.get() && vertCount + count <= MAX_VERTS) {
+    bool sharp = surface && WholeMagnification();
+    if (kind == primType && surface == primSurface.get() && sharp == batchSharp &&
+        vertCount + count <= MAX_VERTS) {
         gxtkVertex* first = vertices + vertCount;
         vertCount += count;
         batchOpaque = batchOpaque && OpaqueSource(surface);
-        batchSharp = batchSharp && WholeMagnification();
         return first;
     }
     if (vertCount > 0) Flush();
@@ -219,7 +220,7 @@ gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
     primSurface = surface;
     vertCount = count;
     batchOpaque = OpaqueSource(surface);
-    batchSharp = WholeMagnification();
+    batchSharp = sharp;
     return vertices;
 }
 

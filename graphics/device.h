@@ -3,9 +3,11 @@
 //
 // Invariants:
 // - The batch holds primitives of one kind (`primType`: 1 points, 2 lines,
-//   3 triangles, 4 quads, n >= 5 polygons of n vertices) and one texture
-//   (`primSurface`, null for untextured) only; a primitive of another kind or
-//   texture, or one that would overflow MAX_VERTS, flushes it first.
+//   3 triangles, 4 quads, n >= 5 polygons of n vertices), one texture
+//   (`primSurface`, null for untextured) and one sampling of it only; a
+//   primitive of another kind, texture or sampling, or one that would
+//   overflow MAX_VERTS, flushes it first. Sampling differs only on a scaled
+//   view (nearest at whole magnifications, linear otherwise).
 // - Colour, alpha and the transform are baked into each vertex as it enters
 //   the batch (vertex colours premultiplied by alpha), so changing them never
 //   flushes; blend, scissor and reading pixels do.
@@ -104,8 +106,8 @@ private:
 
     // Where the game's units land in the frame buffer, read at BeginRender.
     VxGameView view{};
-    // Nearest sampling keeps magnified pixel art sharp; the batch gets it only
-    // when every one of its primitives is drawn at a whole magnification.
+    // Nearest sampling keeps magnified pixel art sharp: the batch's texture
+    // is drawn at a whole magnification.
     bool batchSharp = false;
     bool WholeMagnification() const;
     // GL's y of the view's bottom edge.
