@@ -11,11 +11,12 @@
 namespace {
 
 // Frame buffer pixels per window coordinate: 1 where window coordinates are
-// pixels (X11), more where the platform scales windows itself.
-int FramebufferPerWindowUnit(GLFWwindow* window) {
-    int window_width = 0, window_height = 0, framebuffer_width = 0, framebuffer_height = 0;
+// pixels (X11), more where the platform scales windows itself. Each size
+// query is a round trip to the X server, so the caller's frame buffer width
+// is reused.
+int FramebufferPerWindowUnit(GLFWwindow* window, int framebuffer_width) {
+    int window_width = 0, window_height = 0;
     glfwGetWindowSize(window, &window_width, &window_height);
-    glfwGetFramebufferSize(window, &framebuffer_width, &framebuffer_height);
     return window_width > 0 ? std::max(1, framebuffer_width / window_width) : 1;
 }
 
@@ -25,7 +26,9 @@ int WholeContentScale(GLFWwindow* window) {
     float x_scale = 1, y_scale = 1;
     glfwGetWindowContentScale(window, &x_scale, &y_scale);
     int whole = static_cast<int>(std::floor(std::min(x_scale, y_scale)));
-    return std::max(1, whole / FramebufferPerWindowUnit(window));
+    int framebuffer_width = 0, framebuffer_height = 0;
+    glfwGetFramebufferSize(window, &framebuffer_width, &framebuffer_height);
+    return std::max(1, whole / FramebufferPerWindowUnit(window, framebuffer_width));
 }
 
 // The monitor that holds the window's centre; the primary one when none does.
@@ -71,7 +74,7 @@ VxGameView VxGlfwGame::GameView() {
     glfwGetFramebufferSize(window_, &framebuffer_width, &framebuffer_height);
     if (FullScreen())
         return FitGameView(window_width_, window_height_, framebuffer_width, framebuffer_height);
-    int scale = window_scale_ * FramebufferPerWindowUnit(window_);
+    int scale = window_scale_ * FramebufferPerWindowUnit(window_, framebuffer_width);
     return {window_width_, window_height_, scale, 0, 0, framebuffer_width, framebuffer_height};
 }
 
@@ -107,7 +110,7 @@ bool VxGlfwGame::FullScreen() const { return window_ && glfwGetWindowMonitor(win
 void VxGlfwGame::WindowToGame(double* x, double* y) {
     if (!window_) return;
     VxGameView view = GameView();
-    int density = FramebufferPerWindowUnit(window_);
+    int density = FramebufferPerWindowUnit(window_, view.framebuffer_width);
     *x = (*x * density - view.x) / view.scale;
     *y = (*y * density - view.y) / view.scale;
 }
@@ -115,7 +118,7 @@ void VxGlfwGame::WindowToGame(double* x, double* y) {
 void VxGlfwGame::GameToWindow(double* x, double* y) {
     if (!window_) return;
     VxGameView view = GameView();
-    int density = FramebufferPerWindowUnit(window_);
+    int density = FramebufferPerWindowUnit(window_, view.framebuffer_width);
     *x = (*x * view.scale + view.x) / density;
     *y = (*y * view.scale + view.y) / density;
 }
