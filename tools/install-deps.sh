@@ -1,13 +1,18 @@
 #!/bin/sh
 # Installs the Debian packages that are not installed yet: apt-get directly as
-# root, through sudo otherwise. Usage: install-deps.sh build|test|bench|fuzz
+# root, through sudo otherwise.
+# Usage: install-deps.sh build|test|package|package-check|bench|fuzz
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
-tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-xserver-utils"
+tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-xserver-utils desktop-file-utils appstream"
+# CPack reads the executable's libraries with file and dpkg-shlibdeps.
+package="file dpkg-dev"
 case "${1:-build}" in
   build) wanted="$build" ;;
   test) wanted="$build $tests" ;;
+  package) wanted="$build $package" ;;
+  package-check) wanted="$build $package lintian xvfb xauth xdotool imagemagick" ;;
   bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" ;;
   fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
