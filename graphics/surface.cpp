@@ -68,10 +68,7 @@ void gxtkPremultiplyPixels(unsigned char* pixels, int count, int depth) {
 gxtkSurface::~gxtkSurface() { Discard(); }
 
 int gxtkSurface::Discard() {
-    if (contextId == context_generation) {
-        glDeleteTextures(1, &texture);
-        contextId = -1;
-    }
+    ForgetTexture();
     std::free(data);
     data = nullptr;
     opaque = false;
@@ -89,7 +86,10 @@ int gxtkSurface::CompleteLoad() {
     return 0;
 }
 
+// The texture still shows the old pixels, perhaps at another size: the next
+// bind makes one from the new data.
 void gxtkSurface::SetData(unsigned char* bytes, int w, int h, int bytes_per_pixel) {
+    ForgetTexture();
     std::free(data);
     data = bytes;
     width = w;
@@ -117,6 +117,11 @@ void gxtkSurface::SampleNearest(bool nearest) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
+void gxtkSurface::ForgetTexture() {
+    if (contextId == context_generation) glDeleteTextures(1, &texture);
+    contextId = -1;
+}
+
 void gxtkSurface::CreateTexture() {
     contextId = context_generation;
     nearest_ = false;
@@ -137,6 +142,7 @@ void gxtkSurface::CreateTexture() {
         texture_height = next_power_of_two(height);
         gxtk_tex_image_2d(format, texture_width, texture_height);
     }
+    padded = texture_width != width || texture_height != height;
     uscale = static_cast<float>(1.0 / texture_width);
     vscale = static_cast<float>(1.0 / texture_height);
     if (!data) return;
