@@ -70,6 +70,26 @@ private:
     void SetPointer(float x, float y);
 };
 
+// The framework's joystick buttons: the host maps every pad it knows onto
+// these numbers, so a game reads the same button whatever the pad.
+enum JoystickButton {
+    JOY_A = 0,
+    JOY_B = 1,
+    JOY_X = 2,
+    JOY_Y = 3,
+    JOY_LB = 4,
+    JOY_RB = 5,
+    JOY_BACK = 6,
+    JOY_START = 7,
+    JOY_LEFT = 8,
+    JOY_UP = 9,
+    JOY_RIGHT = 10,
+    JOY_DOWN = 11,
+};
+
+// The key code of a button of the joystick on a port (0 to 3).
+constexpr int JoystickKey(int port, int button) { return c_InputDevice::KEY_JOY0 + 32 * port + button; }
+
 // The framework's queries over the current input device.
 int IsKeyDown(int key);
 int KeyHitCount(int key);

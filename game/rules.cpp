@@ -8,6 +8,17 @@
 
 namespace {
 
+// The first joystick plays too: each control is a key and a pad button.
+constexpr int PAD_PORT = 0;
+struct Control {
+    int key;
+    int padButton;
+};
+constexpr Control MOVE_LEFT = {KEY_LEFT, JOY_LEFT};
+constexpr Control MOVE_RIGHT = {KEY_RIGHT, JOY_RIGHT};
+constexpr Control DROP = {KEY_DOWN, JOY_DOWN};
+constexpr Control CYCLE = {KEY_SPACE, JOY_A};
+
 constexpr int LAST_TICK = 6;
 constexpr int BOTTOM_ROW = WELL_ROWS - 1;
 constexpr int PLACED_COLUMN = 3;
@@ -36,19 +47,30 @@ constexpr LinePass LINE_PASSES[] = {
 
 int& Cell(int column, int row) { return board[column][row]; }
 
+bool Held(Control control) {
+    return IsKeyDown(control.key) || IsKeyDown(JoystickKey(PAD_PORT, control.padButton));
+}
+
+bool Hit(Control control) {
+    return KeyHitCount(control.key) > 0 || KeyHitCount(JoystickKey(PAD_PORT, control.padButton)) > 0;
+}
+
+// A game starts on the space bar, or on A or Start of the pad.
+bool StartPressed() { return Hit(CYCLE) || KeyHitCount(JoystickKey(PAD_PORT, JOY_START)) > 0; }
+
 // Only the bottom tile's row and the row below are tested, not the rows of
 // the upper two tiles.
 bool CanEnterColumn(int column) { return Cell(column, pieceRow) == 0 && Cell(column, pieceRow + 1) == 0; }
 
 void MovePieceSideways() {
-    if (IsKeyDown(KEY_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
-    if (IsKeyDown(KEY_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1)) ++pieceColumn;
+    if (Held(MOVE_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
+    if (Held(MOVE_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1)) ++pieceColumn;
 }
 
 void PlayTick() {
     MovePieceSideways();
-    if (IsKeyDown(KEY_DOWN)) tick = 0;
-    if (KeyHitCount(KEY_SPACE) > 0) RotatePiece();
+    if (Held(DROP)) tick = 0;
+    if (Hit(CYCLE)) RotatePiece();
 }
 
 // Stores a landed tile; rows above the well are lost.
@@ -152,7 +174,7 @@ void UpdateTick() {
     tick = tick + 1 > LAST_TICK ? 0 : tick + 1;
     if (waitingForStart == 0) {
         PlayTick();
-    } else if (KeyHitCount(KEY_SPACE) > 0) {
+    } else if (StartPressed()) {
         StartNewGame();
     }
     if (enteringName == 1) NameEntryStep();

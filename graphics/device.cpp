@@ -2,6 +2,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -34,8 +35,15 @@ GLFWwindow* gxtkHostWindow() {
     return host ? host->Window() : nullptr;
 }
 
+VxGameView gxtkHostView() {
+    auto* host = dynamic_cast<VxGlfwGame*>(vx_game);
+    return host && host->Window() ? host->GameView() : FitGameView(0, 0, 0, 0);
+}
+
 gxtkGraphics::gxtkGraphics() {
-    if (GLFWwindow* window = gxtkHostWindow()) glfwGetWindowSize(window, &width, &height);
+    VxGameView host_view = gxtkHostView();
+    width = host_view.width;
+    height = host_view.height;
     for (int q = 0; q < MAX_QUADS; ++q) {
         int j = 4 * q;
         uint16_t* quad = quadIndices + 6 * q;
@@ -54,20 +62,26 @@ int gxtkGraphics::Width() { return width; }
 int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::BeginRender() {
-    width = height = 0;
-    int framebuffer_width = 0, framebuffer_height = 0;
-    if (GLFWwindow* window = gxtkHostWindow()) {
-        glfwGetWindowSize(window, &width, &height);
-        glfwGetFramebufferSize(window, &framebuffer_width, &framebuffer_height);
-    }
-    // The projection works in logical units over the whole frame buffer, so
-    // a high-density display scales the drawing up.
-    glViewport(0, 0, framebuffer_width, framebuffer_height);
+    view = gxtkHostView();
+    width = view.width;
+    height = view.height;
+    // The projection works in the game's units and the viewport scales them
+    // by whole pixels, so a larger screen shows the same game, only bigger.
+    glViewport(view.x, ViewBottom(), width * view.scale, height * view.scale);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, width, height, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    // A line or point as thick as one of the game's pixels.
+    glLineWidth(static_cast<float>(view.scale));
+    glPointSize(static_cast<float>(view.scale));
+    if (Letterboxed()) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ScissorUnits(0, 0, width, height);
+    }
     point_client_arrays(vertices);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -146,13 +160,29 @@ int gxtkGraphics::SetBlend(int mode) {
 
 int gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     if (vertCount > 0) Flush();
-    if (x == 0 && y == 0 && w == Width() && h == Height()) {
+    if (x == 0 && y == 0 && w == Width() && h == Height() && !Letterboxed()) {
         glDisable(GL_SCISSOR_TEST);
         return 0;
     }
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(x, Height() - y - h, w, h);
+    ScissorUnits(x, y, w, h);
     return 0;
+}
+
+int gxtkGraphics::ViewBottom() const { return view.framebuffer_height - view.y - height * view.scale; }
+
+bool gxtkGraphics::Letterboxed() const {
+    return view.x != 0 || view.y != 0 || width * view.scale != view.framebuffer_width ||
+           height * view.scale != view.framebuffer_height;
+}
+
+// GL's box counts from the bottom left in frame buffer pixels.
+void gxtkGraphics::ScissorUnits(int x, int y, int w, int h) {
+    int left = std::max(x, 0), top = std::max(y, 0);
+    int right = std::min(x + w, width), bottom = std::min(y + h, height);
+    int s = view.scale;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(view.x + left * s, ViewBottom() + (height - bottom) * s, std::max(right - left, 0) * s,
+              std::max(bottom - top, 0) * s);
 }
 
 int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_jy, float new_tx,
@@ -164,8 +194,20 @@ int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_
 
 bool gxtkGraphics::VerticesOpaque() const { return blendMode != 1 && packedColor >> 24 == 255; }
 
+bool gxtkGraphics::WholeMagnification() const {
+    if (view.scale < 2) return false;
+    if (!transformed) return true;
+    auto whole = [this](float factor) {
+        float pixels = std::fabs(factor) * static_cast<float>(view.scale);
+        return pixels >= 1 && pixels == std::floor(pixels);
+    };
+    return iy == 0 && jx == 0 && whole(ix) && whole(jy);
+}
+
 gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
-    if (kind == primType && surface == primSurface.get() && vertCount + count <= MAX_VERTS) {
+    bool sharp = surface && WholeMagnification();
+    if (kind == primType && surface == primSurface.get() && sharp == batchSharp &&
+        vertCount + count <= MAX_VERTS) {
         gxtkVertex* first = vertices + vertCount;
         vertCount += count;
         batchVerticesOpaque = batchVerticesOpaque && VerticesOpaque();
@@ -176,6 +218,7 @@ gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
     primSurface = surface;
     vertCount = count;
     batchVerticesOpaque = VerticesOpaque();
+    batchSharp = sharp;
     return vertices;
 }
 
@@ -185,6 +228,7 @@ void gxtkGraphics::Flush() {
     if (surface) {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
+        surface->SampleNearest(batchSharp);
     }
     bool opaque = batchVerticesOpaque && (!surface || surface->TextureOpaque());
     if (opaque) glDisable(GL_BLEND);
@@ -318,12 +362,17 @@ int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int 
     VX_ASSERT(w >= 0 && h >= 0 && offset >= 0);
     VX_ASSERT(h == 0 || offset + (h - 1) * pitch + w <= pixels.Length());
     if (vertCount > 0) Flush();
-    std::vector<uint32_t> rows(static_cast<size_t>(w) * h);
-    glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    // Each of the game's pixels covers scale x scale frame buffer pixels; the
+    // top-left one of each block stands for it.
+    int s = view.scale;
+    size_t row_pixels = static_cast<size_t>(w) * s;
+    std::vector<uint32_t> rows(row_pixels * h * s);
+    glReadPixels(view.x + x * s, ViewBottom() + (height - y - h) * s, w * s, h * s, GL_BGRA, GL_UNSIGNED_BYTE,
+                 rows.data());
     // GL rows run bottom-up.
     for (int i = 0; i < h; ++i) {
-        const uint32_t* row = rows.data() + static_cast<size_t>(h - 1 - i) * w;
-        for (int c = 0; c < w; ++c) pixels[offset + i * pitch + c] = static_cast<int>(row[c]);
+        const uint32_t* row = rows.data() + static_cast<size_t>((h - i) * s - 1) * row_pixels;
+        for (int c = 0; c < w; ++c) pixels[offset + i * pitch + c] = static_cast<int>(row[c * s]);
     }
     return 0;
 }

@@ -3,24 +3,27 @@
 //
 // Invariants:
 // - The batch holds primitives of one kind (`primType`: 1 points, 2 lines,
-//   3 triangles, 4 quads, n >= 5 polygons of n vertices) and one texture
-//   (`primSurface`, null for untextured) only; a primitive of another kind or
-//   texture, or one that would overflow MAX_VERTS, flushes it first.
+//   3 triangles, 4 quads, n >= 5 polygons of n vertices), one texture
+//   (`primSurface`, null for untextured) and one sampling of it only; a
+//   primitive of another kind, texture or sampling, or one that would
+//   overflow MAX_VERTS, flushes it first. Sampling differs only on a scaled
+//   view (nearest at whole magnifications, linear otherwise).
 // - Colour, alpha and the transform are baked into each vertex as it enters
 //   the batch (vertex colours premultiplied by alpha), so changing them never
 //   flushes; blend, scissor and reading pixels do.
-// - The GL model-view matrix stays the identity; the projection maps window
-//   units with the origin at the top left, y down.
+// - The GL model-view matrix stays the identity; the projection maps the
+//   game's units with the origin at the top left, y down, and the viewport
+//   puts them on whole pixels of the frame buffer (the host's view). Nothing
+//   drawn or cleared reaches the frame buffer outside the view.
 #pragma once
 
 #include <cstdint>
 
 #include "graphics/surface.h"
+#include "host/glfw_game.h"
 #include "runtime/array.h"
 #include "runtime/gc.h"
 #include "runtime/text.h"
-
-struct GLFWwindow;
 
 // One batch vertex; the GL client arrays point into these with stride 20.
 struct gxtkVertex {
@@ -36,7 +39,7 @@ public:
     static constexpr int MAX_VERTS = 1024;
     static constexpr int MAX_QUADS = MAX_VERTS / 4;
 
-    // Reads the window size when the host already has a window.
+    // Reads the game's size when the host already has a window.
     gxtkGraphics();
     void mark() override;
 
@@ -57,7 +60,7 @@ public:
     virtual int SetColor(float r, float g, float b);
     // 1 additive, anything else premultiplied alpha.
     virtual int SetBlend(int mode);
-    // The whole window disables the scissor test.
+    // The whole game area lifts the scissor box.
     virtual int SetScissor(int x, int y, int w, int h);
     virtual int SetMatrix(float ix, float iy, float jx, float jy, float tx, float ty);
     virtual int DrawPoint(float x, float y);
@@ -104,6 +107,18 @@ private:
     bool batchVerticesOpaque = false;
     bool VerticesOpaque() const;
 
+    // Where the game's units land in the frame buffer, read at BeginRender.
+    VxGameView view{};
+    // Nearest sampling keeps magnified pixel art sharp: the batch's texture
+    // is drawn at a whole magnification.
+    bool batchSharp = false;
+    bool WholeMagnification() const;
+    // GL's y of the view's bottom edge.
+    int ViewBottom() const;
+    bool Letterboxed() const;
+    // A rectangle of game units as the scissor box, kept inside the view.
+    void ScissorUnits(int x, int y, int w, int h);
+
     void UpdatePackedColor();
     // The first of `count` new vertices of this kind and texture, flushing
     // the batch first when they do not fit into it.
@@ -121,3 +136,5 @@ private:
 
 // The host's window, or null when there is none (or the host is not GLFW's).
 GLFWwindow* gxtkHostWindow();
+// The host's view of its window; an empty one without a window.
+VxGameView gxtkHostView();

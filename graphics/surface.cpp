@@ -109,6 +109,14 @@ void gxtkSurface::Bind() {
     CreateTexture();
 }
 
+void gxtkSurface::SampleNearest(bool nearest) {
+    if (nearest == nearest_ || contextId != context_generation) return;
+    nearest_ = nearest;
+    GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+}
+
 void gxtkSurface::ForgetTexture() {
     if (contextId == context_generation) glDeleteTextures(1, &texture);
     contextId = -1;
@@ -116,6 +124,7 @@ void gxtkSurface::ForgetTexture() {
 
 void gxtkSurface::CreateTexture() {
     contextId = context_generation;
+    nearest_ = false;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -36,6 +36,8 @@ public:
     // Makes the texture current, creating and uploading it first if this
     // context has none yet. Does nothing before the first context exists.
     void Bind();
+    // Sets the bound texture's sampling: nearest, or linear as it was made.
+    void SampleNearest(bool nearest);
 
     unsigned char* data = nullptr;
     int width = 0;
@@ -57,6 +59,9 @@ public:
     bool TextureOpaque() const { return opaque && !padded && contextId == context_generation; }
 
 private:
+    // The current texture samples nearest instead of linear.
+    bool nearest_ = false;
+
     // The texture is larger than the image (rounded up to a power of two).
     bool padded = false;
 

@@ -170,17 +170,20 @@ void VxGlfwGame::OpenWindow(int width, int height, int flags) {
 }
 
 GLFWwindow* VxGlfwGame::CreateGameWindow(int width, int height, int flags) {
+    window_scale_ = 1;
     GLFWmonitor* monitor = (flags & WINDOW_FULLSCREEN) ? FullScreenMonitor(flags) : nullptr;
     GLFWwindow* window = glfwCreateWindow(width, height, WINDOW_TITLE, monitor, nullptr);
     if (!window || monitor) return window;
-    glfwSetWindowPos(window, (desktop_mode.width - width) / 2, (desktop_mode.height - height) / 2);
+    PlaceWindow(window, width, height);
     glfwShowWindow(window);
     return window;
 }
 
+// In full screen the game keeps its size; the view scales it to the screen.
 void VxGlfwGame::WindowResized(int width, int height) {
-    window_width_ = width;
-    window_height_ = height;
+    if (FullScreen()) return;
+    window_width_ = width / window_scale_;
+    window_height_ = height / window_scale_;
 }
 
 void VxGlfwGame::SetMouseVisible(bool visible) {
@@ -189,7 +192,9 @@ void VxGlfwGame::SetMouseVisible(bool visible) {
 }
 
 void VxGlfwGame::SetMousePosition(double x, double y) {
-    if (window_) glfwSetCursorPos(window_, x, y);
+    if (!window_) return;
+    GameToWindow(&x, &y);
+    glfwSetCursorPos(window_, x, y);
 }
 
 void VxGlfwGame::SetClipboard(const String& text) {
@@ -223,11 +228,14 @@ void VxGlfwGame::SetWindowPosition(int x, int y) {
 }
 
 void VxGlfwGame::SetWindowSize(int width, int height) {
-    if (window_) glfwSetWindowSize(window_, width, height);
+    if (window_) glfwSetWindowSize(window_, width * window_scale_, height * window_scale_);
 }
 
 void VxGlfwGame::SetWindowSizeLimits(int min_width, int min_height, int max_width, int max_height) {
-    if (window_) glfwSetWindowSizeLimits(window_, min_width, min_height, max_width, max_height);
+    if (!window_) return;
+    auto pixels = [this](int units) { return units == GLFW_DONT_CARE ? units : units * window_scale_; };
+    glfwSetWindowSizeLimits(window_, pixels(min_width), pixels(min_height), pixels(max_width),
+                            pixels(max_height));
 }
 
 void VxGlfwGame::SetWindowTitle(const String& title) {

@@ -12,6 +12,21 @@ constexpr int GAME_WINDOW_WIDTH = 240;
 constexpr int GAME_WINDOW_HEIGHT = 480;
 constexpr int GAME_WINDOW_FLAGS = WINDOW_DECORATED;
 
+// Where the game's units land in the frame buffer: `scale` whole pixels per
+// unit, the game's area of width x height units starting `x`, `y` pixels from
+// the frame buffer's top-left corner. Outside that area the frame stays black.
+struct VxGameView {
+    int width, height;
+    int scale;
+    int x, y;
+    int framebuffer_width, framebuffer_height;
+    bool operator==(const VxGameView&) const = default;
+};
+
+// The largest whole scale, at least 1, at which width x height units fit the
+// frame buffer, centred in it.
+VxGameView FitGameView(int width, int height, int framebuffer_width, int framebuffer_height);
+
 class VxGlfwGame : public VxGame {
 public:
     VxGlfwGame();
@@ -51,6 +66,16 @@ public:
     GLFWwindow* Window() const { return window_; }
     // Entry point of the window-size callback.
     void WindowResized(int width, int height);
+    // The game's units on the current frame buffer; scale 1 and no area
+    // without a window.
+    VxGameView GameView();
+    // Switches between the window and a borderless full screen at the current
+    // video mode of the window's monitor. Held keys are released first.
+    void ToggleFullScreen();
+    bool FullScreen() const;
+    // A cursor position in window coordinates, in game units, and back.
+    void WindowToGame(double* x, double* y);
+    void GameToWindow(double* x, double* y);
 
     // The primary monitor's mode, read once at start.
     struct DesktopMode {
@@ -62,6 +87,9 @@ protected:
     void FollowFocus();
     void RunUpdates();
     GLFWwindow* CreateGameWindow(int width, int height, int flags);
+    // Enlarges a new, still hidden window to whole pixels per unit on a
+    // high-density desktop, and centres it on the desktop.
+    void PlaceWindow(GLFWwindow* window, int width, int height);
     // Sends a key-up for every mapped key that is down in the current window.
     void ReleaseHeldKeys();
     // Where "talvex://saved/" names go, ending in "/": the data directory when
@@ -72,6 +100,13 @@ protected:
     GLFWwindow* window_ = nullptr;
     int window_width_ = 0;
     int window_height_ = 0;
+    // Window pixels per game unit: the whole part of the desktop's content
+    // scale on a high-density display, otherwise 1. The window size and the
+    // size callback are in pixels; the game only ever sees its units.
+    int window_scale_ = 1;
+    // Where the window was before it went full screen.
+    int windowed_x_ = 0;
+    int windowed_y_ = 0;
     int swap_interval_ = 1;
     bool had_focus_ = false;
     double update_period_ = 0;

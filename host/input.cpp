@@ -78,7 +78,17 @@ constexpr std::array<unsigned char, 314> BuildKeyCodeTable() {
 
 VxGlfwGame* Host() { return static_cast<VxGlfwGame*>(vx_game); }
 
-void OnKey(GLFWwindow*, int key, int, int action, int) {
+// F11 and Alt+Enter belong to the host: the game never sees them, so
+// Alt+Enter cannot also end a name entry. A held key's repeats switch nothing.
+bool SwitchesFullScreen(int key, int mods) {
+    return key == GLFW_KEY_F11 || (key == GLFW_KEY_ENTER && (mods & GLFW_MOD_ALT));
+}
+
+void OnKey(GLFWwindow*, int key, int, int action, int mods) {
+    if (SwitchesFullScreen(key, mods)) {
+        if (action == GLFW_PRESS) Host()->ToggleFullScreen();
+        return;
+    }
     int code = TranslateKey(key);
     if (code == 0) return;
     if (action == GLFW_RELEASE) {
@@ -94,22 +104,29 @@ void OnCharacter(GLFWwindow*, unsigned int codepoint) {
     Host()->KeyEvent(EVENT_KEY_CHAR, static_cast<int>(codepoint));
 }
 
+// The cursor in game units.
+void GameCursor(GLFWwindow* window, double* x, double* y) {
+    glfwGetCursorPos(window, x, y);
+    Host()->WindowToGame(x, y);
+}
+
 void OnMouseButton(GLFWwindow* window, int button, int action, int) {
     if (button < 0 || button > LAST_MOUSE_BUTTON) return;
     double x, y;
-    glfwGetCursorPos(window, &x, &y);
+    GameCursor(window, &x, &y);
     int event = action == GLFW_PRESS ? EVENT_MOUSE_DOWN : EVENT_MOUSE_UP;
     Host()->MouseEvent(event, button, static_cast<float>(x), static_cast<float>(y), 0);
 }
 
 void OnScroll(GLFWwindow* window, double, double y_offset) {
     double x, y;
-    glfwGetCursorPos(window, &x, &y);
+    GameCursor(window, &x, &y);
     Host()->MouseEvent(EVENT_MOUSE_MOVE, -1, static_cast<float>(x), static_cast<float>(y),
                        static_cast<float>(y_offset));
 }
 
 void OnCursorPosition(GLFWwindow*, double x, double y) {
+    Host()->WindowToGame(&x, &y);
     Host()->MouseEvent(EVENT_MOUSE_MOVE, -1, static_cast<float>(x), static_cast<float>(y), 0);
 }
 

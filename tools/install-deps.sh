@@ -5,7 +5,7 @@
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
-tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth desktop-file-utils appstream"
+tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-xserver-utils desktop-file-utils appstream"
 # CPack reads the executable's libraries with file and dpkg-shlibdeps.
 package="file dpkg-dev"
 case "${1:-build}" in

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Takes the README's screenshots from the real program: the title screen, and a
-# game in progress played with real key presses, on a private Xvfb screen.
+# Takes the README's screenshots from the real program: the title screen, a
+# game in progress played with real key presses, and the same game in full
+# screen (F11), on a private 1920x1080 Xvfb screen.
 # Usage: tools/screenshots.sh BUILD_DIR OUTPUT_DIR
 set -eu
 build="${1:-build}"
@@ -9,7 +10,7 @@ mkdir -p "$out"
 
 # A screen of our own: the server picks a free display number and reports it.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 480x640x24 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 game_pid=""
 trap 'kill $game_pid $xvfb_pid 2>/dev/null || true; rm -f "$display_file"' EXIT
@@ -50,4 +51,9 @@ drop 3 Left
 xdotool key space
 sleep 1.2
 shoot play.png
-echo "Wrote $out/title.png and $out/play.png"
+
+# The whole screen: the game at twice its size in the middle of black.
+xdotool key F11
+sleep 1
+import -window root "$out/fullscreen.png"
+echo "Wrote $out/title.png, $out/play.png and $out/fullscreen.png"

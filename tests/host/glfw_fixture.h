@@ -3,6 +3,8 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <functional>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "host/glfw_game.h"
+
+extern char** environ;
 
 // Starts GLFW once per test binary; skips only when there is no display.
 class GlfwTest : public testing::Test {
@@ -75,3 +79,23 @@ private:
         if (on_any) on_any();
     }
 };
+
+// Runs xdotool with the arguments and waits for it; true when it succeeded.
+inline bool Xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child;
+    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Polls until the condition holds; a bounded number of rounds, not a timer.
+template <class Condition>
+bool PollUntil(Condition condition) {
+    for (int round = 0; round < 200 && !condition(); ++round) glfwWaitEventsTimeout(0.01);
+    return condition();
+}

@@ -67,6 +67,8 @@ std::vector<std::string> ControlCharacterEvents(int code) {
 TEST_F(HostInputTest, EveryGlfwKeyTranslatesThroughTheKeyTable) {
     GLFWkeyfun key_callback = KeyCallback();
     std::map<int, int> codes = ExpectedKeyCodes();
+    // F11 has a code, but the host keeps the key for its full screen.
+    codes.erase(GLFW_KEY_F11);
     for (int key = -1; key <= GLFW_KEY_LAST + 10; ++key) {
         SCOPED_TRACE(key);
         for (int action : {GLFW_PRESS, GLFW_REPEAT, GLFW_RELEASE}) key_callback(window_, key, 0, action, 0);

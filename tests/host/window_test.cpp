@@ -1,39 +1,14 @@
 // The window that OpenWindow makes on the test X server, and the window
 // operations of the host.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "tests/host/glfw_fixture.h"
 
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 #include <X11/Xlib.h>
 
-extern char** environ;
-
 namespace {
 
 using HostWindowTest = GlfwTest;
-
-// Runs xdotool with the arguments and waits for it; true when it succeeded.
-bool Xdotool(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "xdotool");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child;
-    if (posix_spawnp(&child, "xdotool", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Polls until the condition holds; a bounded number of rounds, not a timer.
-template <class Condition>
-bool PollUntil(Condition condition) {
-    for (int round = 0; round < 200 && !condition(); ++round) glfwWaitEventsTimeout(0.01);
-    return condition();
-}
 
 // The items of a window property as Xlib hands them out: bytes for format 8,
 // longs for format 32.

@@ -37,14 +37,6 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The display number Xvfb reports through -displayfd once it accepts clients.
-int read_display_number(int fd) {
-    std::string digits;
-    char c;
-    while (read(fd, &c, 1) == 1 && c != '\n') digits += c;
-    return digits.empty() ? -1 : std::stoi(digits);
-}
-
 // Whether one of the overrides names the same variable as entry.
 bool overridden(const std::string& entry, const std::vector<std::string>& overrides) {
     std::string name = entry.substr(0, entry.find('=') + 1);
@@ -57,45 +49,6 @@ bool overridden(const std::string& entry, const std::vector<std::string>& overri
 int decode_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 }  // namespace
-
-PrivateXServer::PrivateXServer() {
-    if (const char* display = getenv("DISPLAY")) previous_display_ = display;
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return;
-    std::string fd_text = std::to_string(pipe_fds[1]);
-    std::vector<std::string> args{"Xvfb", "-displayfd", fd_text, "-screen", "0", "640x640x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    int number = pid > 0 ? read_display_number(pipe_fds[0]) : -1;
-    close(pipe_fds[0]);
-    if (number < 0 && pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    if (number < 0) return;
-    pid_ = pid;
-    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
-}
-
-PrivateXServer::~PrivateXServer() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    if (previous_display_.empty()) {
-        unsetenv("DISPLAY");
-    } else {
-        setenv("DISPLAY", previous_display_.c_str(), 1);
-    }
-}
 
 ScratchInstall::ScratchInstall(bool with_data) : directory_(make_directory()) {
     fs::copy_file(VX_GAME_EXECUTABLE, Executable());

@@ -8,19 +8,7 @@
 #include <utility>
 #include <vector>
 
-// An Xvfb of its own; DISPLAY points at it for as long as it lives.
-class PrivateXServer {
-public:
-    PrivateXServer();
-    ~PrivateXServer();
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-    bool Running() const { return pid_ > 0; }
-
-private:
-    int pid_ = -1;
-    std::string previous_display_;
-};
+#include "tests/support/private_x_server.h"
 
 class ScratchInstall {
 public:

@@ -65,7 +65,12 @@ Window find_window(Display* display, Window root, const std::string& title, int 
 
 }  // namespace
 
-X11Window::X11Window() : display_(XOpenDisplay(nullptr)) {}
+// A window that changes size or goes away while it is being read raises an X
+// error; Xlib's default handler would end the test process, leaving the game
+// and the test's own server behind. The failed call reports it instead.
+static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+
+X11Window::X11Window() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_x_error); }
 
 X11Window::~X11Window() {
     if (display_) XCloseDisplay(display_);
@@ -112,11 +117,13 @@ void X11Window::TapKey(unsigned long keysym) {
 
 std::vector<uint32_t> X11Window::Capture(int* width, int* height) {
     XWindowAttributes attributes;
-    XGetWindowAttributes(display_, window_, &attributes);
-    *width = attributes.width;
-    *height = attributes.height;
-    XImage* image = XGetImage(display_, window_, 0, 0, *width, *height, AllPlanes, ZPixmap);
+    XImage* image = nullptr;
+    if (XGetWindowAttributes(display_, window_, &attributes)) {
+        image = XGetImage(display_, window_, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    }
     std::vector<uint32_t> pixels;
+    *width = image ? attributes.width : 0;
+    *height = image ? attributes.height : 0;
     if (!image) return pixels;
     pixels.reserve(static_cast<size_t>(*width) * *height);
     for (int y = 0; y < *height; ++y) {

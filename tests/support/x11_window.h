@@ -24,7 +24,8 @@ public:
     void TapKey(unsigned long keysym);
     void PressKey(unsigned long keysym);
     void ReleaseKey(unsigned long keysym);
-    // The window's pixels as 0x00RRGGBB, row by row.
+    // The window's pixels as 0x00RRGGBB, row by row; none, at size 0x0, when
+    // the window cannot be read.
     std::vector<uint32_t> Capture(int* width, int* height);
 
 private:
