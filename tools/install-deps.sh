@@ -1,27 +1,53 @@
 #!/bin/sh
-# Installs the Debian packages that are not installed yet: apt-get directly as
-# root, through sudo otherwise. Usage: install-deps.sh build|test|bench|fuzz
+# Installs the Debian packages of one set that are not installed yet: apt-get
+# directly as root, through sudo otherwise; without either it prints the
+# command to run as root and fails. apt-get's own lines go to a log file that
+# is named only when something fails.
+# Usage: install-deps.sh build|headless|test|bench|fuzz|fresh|screenshots
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
-tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth"
+tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool"
 case "${1:-build}" in
-  build) wanted="$build" ;;
-  test) wanted="$build $tests" ;;
-  bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" ;;
-  fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" ;;
+  build) wanted="$build" purpose="to build the game" ;;
+  headless) wanted="xvfb" purpose="to run the game without a display" ;;
+  test) wanted="$build $tests" purpose="to build and run the tests" ;;
+  bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" purpose="for the benchmarks" ;;
+  fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" purpose="for the fuzz targets" ;;
+  fresh) wanted="debootstrap git" purpose="to make a fresh Debian root" ;;
+  screenshots) wanted="$build xvfb xdotool imagemagick" purpose="for the screenshots" ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 
 missing=""
+count=0
 for package in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $package"
+    count=$((count + 1))
   fi
 done
 [ -z "$missing" ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then apt="apt-get"; else apt="sudo apt-get"; fi
-echo "Installing:$missing"
-$apt update -qq
-DEBIAN_FRONTEND=noninteractive $apt install -y -qq $missing
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=""
+elif command -v sudo > /dev/null; then
+  as_root="sudo"
+else
+  echo "Missing $count Debian packages $purpose; installing them needs root. As root, run:" >&2
+  echo "    apt-get update && apt-get install -y$missing" >&2
+  exit 1
+fi
+
+echo "Installing $count Debian packages $purpose:$missing (this may take a few minutes)"
+log=$(mktemp "${TMPDIR:-/tmp}/vorblin-tessels-install.XXXXXX")
+# Waits for another package manager's lock instead of failing at once.
+apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=300"
+# shellcheck disable=SC2086
+if $apt update > "$log" 2>&1 && $apt install $missing >> "$log" 2>&1; then
+  rm -f "$log"
+  exit 0
+fi
+grep '^E:' "$log" >&2 || true
+echo "Installing the packages failed; apt-get's output is in $log" >&2
+exit 1
