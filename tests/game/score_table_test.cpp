@@ -15,7 +15,7 @@
 #include "game/score_table.h"
 #include "host/game.h"
 #include "io/stream.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
