@@ -244,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, PaddingTest,
                          testing::Values(PaddingCase{100, "00100"}, PaddingCase{1200, "01200"},
                                          PaddingCase{54300, "54300"}, PaddingCase{99999, "99999"},
                                          PaddingCase{100000, "99999"}, PaddingCase{1234500, "99999"},
-                                         PaddingCase{50, "00050"}));
+                                         PaddingCase{50, "00050"}),
+                         [](const auto& info) { return "Score" + std::to_string(info.param.score); });
 
 // ---- Name entry ----
 
