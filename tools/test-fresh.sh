@@ -160,5 +160,11 @@ for command in "$@"; do
   }
   echo "Finished in $(minutes_since "$started"): $command"
 done
-leftovers=$(ls -A "$root/tmp")
-echo "The root now uses $(du -sxh "$root" | cut -f1); left in its /tmp: ${leftovers:-nothing}"
+echo "The root now takes $(du -sxh "$root" | cut -f1) of disk"
+# Every X server keeps its socket directory; anything else is a temporary
+# file that a test or script forgot to remove.
+leftovers=$(ls -A "$root/tmp" | grep -v -x '\.X11-unix' | tr '\n' ' ')
+if [ -n "$leftovers" ]; then
+  echo "test-fresh.sh: left behind in /tmp: $leftovers" >&2
+  exit 1
+fi
