@@ -28,18 +28,20 @@ for package in $wanted; do
   fi
 done
 [ -z "$missing" ] && exit 0
+packages="$count Debian packages"
+[ "$count" -eq 1 ] && packages="1 Debian package"
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=""
 elif command -v sudo > /dev/null; then
   as_root="sudo"
 else
-  echo "Missing $count Debian packages $purpose; installing them needs root. As root, run:" >&2
+  echo "Missing $packages $purpose; installing them needs root. As root, run:" >&2
   echo "    apt-get update && apt-get install -y$missing" >&2
   exit 1
 fi
 
-echo "Installing $count Debian packages $purpose:$missing (this may take a few minutes)"
+echo "Installing $packages $purpose:$missing (this may take a few minutes)"
 log=$(mktemp "${TMPDIR:-/tmp}/vorblin-tessels-install.XXXXXX")
 # Waits for another package manager's lock instead of failing at once.
 apt="$as_root env DEBIAN_FRONTEND=noninteractive apt-get -y -o DPkg::Lock::Timeout=300"

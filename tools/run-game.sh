@@ -14,17 +14,21 @@ echo "Press Ctrl+C to stop it."
 display_file=$(mktemp)
 xvfb_pid=""
 game_pid=""
+# The game goes first: it would report its lost X connection if the server
+# went before it.
 stop() {
-  # shellcheck disable=SC2086
-  kill $game_pid $xvfb_pid 2> /dev/null || true
-  wait
+  for pid in $game_pid $xvfb_pid; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   rm -f "$display_file"
 }
 trap stop EXIT
 trap 'echo "Stopped."; exit 0' INT TERM
 
 # The server picks a free display number and reports it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 3> "$display_file" > /dev/null 2>&1 &
+# A session of its own keeps the terminal's Ctrl+C from ending it before the game.
+setsid Xvfb -displayfd 3 -screen 0 1024x768x24 3> "$display_file" > /dev/null 2>&1 &
 xvfb_pid=$!
 while [ ! -s "$display_file" ]; do
   kill -0 "$xvfb_pid" 2> /dev/null || { echo "Xvfb did not start." >&2; exit 1; }
