@@ -149,6 +149,13 @@ git_ clone --quiet --no-local --no-checkout "$repo" "$root$checkout_in_root"
 git_ -C "$root$checkout_in_root" checkout --quiet --detach "$commit"
 mount_system "$root"
 
+# The root shares this machine's network, and with it the abstract sockets
+# of X servers: a display number in use out here cannot be used in there.
+displays=$(awk '$NF ~ /^@\/tmp\/\.X11-unix\/X/ { sub(/.*X/, ":", $NF); print $NF }' /proc/net/unix | sort -u | tr '\n' ' ')
+if [ -n "$displays" ]; then
+  echo "Note: X servers run on this machine ($displays); the root's tests may fail to start an X server on those displays"
+fi
+
 for command in "$@"; do
   echo "In the fresh root, as root without a display: $command"
   started=$(date +%s)
