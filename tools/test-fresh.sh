@@ -168,9 +168,10 @@ for command in "$@"; do
   echo "Finished in $(minutes_since "$started"): $command"
 done
 echo "The root now takes $(du -sxh "$root" | cut -f1) of disk"
-# Every X server keeps its socket directory; anything else is a temporary
-# file that a test or script forgot to remove.
-leftovers=$(ls -A "$root/tmp" | grep -v -x '\.X11-unix' | tr '\n' ' ')
+# The X server's socket directory and the PulseAudio client's runtime
+# directory (made when OpenAL looks for a sound server) are kept for the user
+# on purpose; anything else is a file a test or script forgot to remove.
+leftovers=$(ls -A "$root/tmp" | grep -v -x -e '\.X11-unix' -e 'pulse-[A-Za-z0-9]*' | tr '\n' ' ')
 if [ -n "$leftovers" ]; then
   echo "test-fresh.sh: left behind in /tmp: $leftovers" >&2
   exit 1
