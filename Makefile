@@ -1,6 +1,8 @@
 # The two set-up commands of the README, and the developer targets.
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
+DEB_DIR ?= build-deb
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a test connecting during that moment could not open the display.
@@ -11,7 +13,7 @@ FUZZ_SECONDS ?= 600
 MAKEFLAGS += --no-print-directory
 export JOBS
 
-.PHONY: run test build bench test-sanitize test-fresh fuzz clean
+.PHONY: run test build install deb bench test-sanitize test-fresh fuzz clean
 
 run:
 	@tools/install-deps.sh build
@@ -22,6 +24,30 @@ run:
 build:
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only what is installed is built; DESTDIR stages the whole tree elsewhere.
+install:
+	@tools/install-deps.sh build
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) > /dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorblin-tessels icons desktop_files
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)
+
+# The Debian package, in this directory. A build tree of its own: the package
+# installs under /usr, whatever PREFIX the other trees use, and is built with
+# Debian's hardening flags. CPack builds every target first, so the tree has no
+# tests or benchmarks.
+DEB_FLAGS = export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+  cflags="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)"; \
+  ldflags="$$(dpkg-buildflags --get LDFLAGS)"
+deb:
+	@tools/install-deps.sh package
+	@$(DEB_FLAGS); cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$cflags" -DCMAKE_C_FLAGS="$$cflags" -DCMAKE_EXE_LINKER_FLAGS="$$ldflags" \
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON > /dev/null
+	@cmake --build $(DEB_DIR) -j $(JOBS) --target vorblin-tessels icons desktop_files
+	@cd $(DEB_DIR) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	@mv $(DEB_DIR)/vorblin-tessels_*.deb .
+	@ls vorblin-tessels_*.deb
 
 test:
 	@tools/install-deps.sh test
@@ -56,4 +82,4 @@ bench:
 	@cd $(BUILD_DIR) && $(XVFB) sh ../bench/run.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(DEB_DIR)

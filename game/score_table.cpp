@@ -1,5 +1,7 @@
 #include "game/score_table.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -8,6 +10,7 @@
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
+#include "host/directory.h"
 #include "host/game.h"
 #include "io/stream.h"
 #include "runtime/error.h"
@@ -36,13 +39,28 @@ const ScoreFile SCORE_FILES[] = {
     {U"score_data.dat", ScoresFileText},
 };
 
-String DataPath(const ScoreFile& file) { return String(U"talvex://data/") + String(file.name); }
+// Saved files live in the data directory when it can be written and in the
+// player's own directory otherwise; the host decides which.
+constexpr char32_t SAVED_PREFIX[] = U"talvex://saved/";
+constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
+
+String SavedPath(const ScoreFile& file) { return String(SAVED_PREFIX) + String(file.name); }
 
 // The new text goes here first; the file itself is replaced only by a
 // complete copy, so no failure can leave it truncated.
-String TemporaryPath(const ScoreFile& file) { return DataPath(file) + String(U".tmp"); }
+String TemporaryPath(const ScoreFile& file) { return SavedPath(file) + String(U".tmp"); }
 
 std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(path).To8Bit(); }
+
+// A player's own table, once saved, takes the place of the one installed with
+// the game. Both files come from the same place, so names never meet another
+// table's scores.
+String ReadPrefix() {
+    for (const ScoreFile& file : SCORE_FILES) {
+        if (access(FileSystemPath(SavedPath(file)).c_str(), F_OK) == 0) return String(SAVED_PREFIX);
+    }
+    return String(DATA_PREFIX);
+}
 
 // The field as a number, kept within what a field can hold.
 int ReadScoreField(int entry) {
@@ -111,7 +129,8 @@ bool WriteTemporaries() {
 
 void ReplaceWithTemporaries() {
     for (const ScoreFile& file : SCORE_FILES) {
-        if (std::rename(FileSystemPath(TemporaryPath(file)).c_str(), FileSystemPath(DataPath(file)).c_str()) == 0) {
+        if (std::rename(FileSystemPath(TemporaryPath(file)).c_str(),
+                        FileSystemPath(SavedPath(file)).c_str()) == 0) {
             continue;
         }
         ReportNotSaved(file);
@@ -119,7 +138,13 @@ void ReplaceWithTemporaries() {
     }
 }
 
+// The player's own directory is made by the first save, never by reading, so
+// a player who never saves leaves nothing behind.
 void WriteScoreFiles() {
+    if (!MakeDirectories(FileSystemPath(String(SAVED_PREFIX)))) {
+        ReportNotSaved(SCORE_FILES[0]);
+        return;
+    }
     if (WriteTemporaries()) ReplaceWithTemporaries();
 }
 
@@ -128,8 +153,9 @@ void WriteScoreFiles() {
 void InitScoreTableGlobals() {
     scoreNames = Array<String>(SPARE_ENTRY + 1);
     scoreValues = Array<int>(SPARE_ENTRY + 1);
-    namesText = LoadText(String(U"score_names.dat"));
-    scoresText = LoadText(String(U"score_data.dat"));
+    String prefix = ReadPrefix();
+    namesText = LoadText(prefix + String(U"score_names.dat"));
+    scoresText = LoadText(prefix + String(U"score_data.dat"));
 }
 
 void FillScoreTable() {

@@ -1,7 +1,8 @@
 // The ten best scores with their three-character names, kept in two text files
-// of fixed-width fields in the data directory: "score_names.dat" holds the
-// names and "score_data.dat" the scores as 5-digit zero-padded numbers, both
-// in entry order without separators.
+// of fixed-width fields: "score_names.dat" holds the names and
+// "score_data.dat" the scores as 5-digit zero-padded numbers, both in entry
+// order without separators. They live in the data directory, or in the
+// player's own directory when the data directory cannot be written.
 //
 // Entries 1 to 10 are the table, best first, ties in the order they were
 // entered; entry 11 is a spare slot for a score that does not make the table
@@ -25,7 +26,8 @@ extern gc_root<Array<int>> scoreValues;
 extern String namesText;
 extern String scoresText;
 
-// Empties the table and reads both files (a missing file reads as empty).
+// Empties the table and reads both files (a missing file reads as empty):
+// the player's own when either exists, otherwise those in the data directory.
 void InitScoreTableGlobals();
 // Fills entries 1 to 10 from the texts read at start; missing or non-numeric
 // fields give empty names and zero scores.

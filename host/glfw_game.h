@@ -59,6 +59,10 @@ protected:
     GLFWwindow* CreateGameWindow(int width, int height, int flags);
     // Sends a key-up for every mapped key that is down in the current window.
     void ReleaseHeldKeys();
+    // Where "talvex://saved/" names go, ending in "/": the data directory when
+    // it can be written, the player's own directory otherwise; empty when
+    // there is no such place.
+    String SavedDirectory();
 
     GLFWwindow* window_ = nullptr;
     int window_width_ = 0;
@@ -69,6 +73,7 @@ protected:
     double next_update_time_ = 0;
     String application_directory_;
     String internal_directory_;
+    String saved_directory_;
     int joystick_ids_[4] = {};
     int joystick_count_ = 0;
     bool joysticks_counted_ = false;

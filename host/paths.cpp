@@ -9,13 +9,15 @@
 
 #include "host/glfw_game.h"
 
-// Resolution of "talvex://" names beside the executable, and opening URLs.
+// Resolution of "talvex://" names beside the executable or in the player's
+// own directory, and opening URLs.
 
 extern char** environ;
 
 namespace {
 
 constexpr int EXE_PATH_BYTES = 4096;
+constexpr char PLAYER_DIRECTORY_NAME[] = "vorblin-tessels";
 
 // The directory of the running executable, without the trailing "/". Without
 // it no data file can be found, so failing to read it stops the process.
@@ -31,7 +33,42 @@ String ReadApplicationDirectory() {
     return path.Slice(0, slash);
 }
 
+// An absolute path from the environment; relative ones are meaningless to a
+// program started from a desktop menu, so they count as unset.
+const char* AbsoluteFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0] == '/' ? value : nullptr;
+}
+
+// $XDG_DATA_HOME/vorblin-tessels, or ~/.local/share/vorblin-tessels; empty
+// when neither variable gives a place, so that saving reports it cannot write.
+String PlayerDirectory() {
+    std::string base;
+    if (const char* data_home = AbsoluteFromEnvironment("XDG_DATA_HOME")) {
+        base = data_home;
+    } else if (const char* home = AbsoluteFromEnvironment("HOME")) {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return String();
+    }
+    return String::From8Bit((base + "/" + PLAYER_DIRECTORY_NAME + "/").c_str());
+}
+
 }  // namespace
+
+// Decided once, so a table read at start is saved back to the same place. A
+// system-wide installation cannot take what a player saves; a build tree can,
+// and keeps everything beside the executable as it always has.
+String VxGlfwGame::SavedDirectory() {
+    if (saved_directory_.Length() > 0) return saved_directory_;
+    String data_directory = ResolvePath(String(U"talvex://data/"));
+    if (access(data_directory.To8Bit().c_str(), W_OK) == 0) {
+        saved_directory_ = data_directory;
+    } else {
+        saved_directory_ = PlayerDirectory();
+    }
+    return saved_directory_;
+}
 
 String VxGlfwGame::ResolvePath(const String& path) {
     if (application_directory_.Length() == 0) application_directory_ = ReadApplicationDirectory();
@@ -40,6 +77,7 @@ String VxGlfwGame::ResolvePath(const String& path) {
     const String data_prefix(U"talvex://data/");
     const String internal_prefix(U"talvex://internal/");
     const String external_prefix(U"talvex://external/");
+    const String saved_prefix(U"talvex://saved/");
     if (path.StartsWith(data_prefix)) {
         return application_directory_ + String(U"/data/") + path.Slice(data_prefix.Length());
     }
@@ -49,6 +87,11 @@ String VxGlfwGame::ResolvePath(const String& path) {
     }
     if (path.StartsWith(external_prefix)) {
         return application_directory_ + String(U"/external/") + path.Slice(external_prefix.Length());
+    }
+    if (path.StartsWith(saved_prefix)) {
+        String directory = SavedDirectory();
+        if (directory.Length() == 0) return String();
+        return directory + path.Slice(saved_prefix.Length());
     }
     return String();
 }

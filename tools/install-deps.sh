@@ -3,15 +3,20 @@
 # directly as root, through sudo otherwise; without either it prints the
 # command to run as root and fails. apt-get's own lines go to a log file that
 # is named only when something fails.
-# Usage: install-deps.sh build|headless|test|bench|fuzz|fresh|screenshots
+# Usage: install-deps.sh build|headless|test|package|package-check|bench|fuzz|fresh|screenshots
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
-tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool"
+tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool desktop-file-utils appstream"
+# CPack reads the executable's libraries with file and dpkg-shlibdeps.
+package="file dpkg-dev"
 case "${1:-build}" in
   build) wanted="$build" purpose="to build the game" ;;
   headless) wanted="xvfb" purpose="to run the game without a display" ;;
   test) wanted="$build $tests" purpose="to build and run the tests" ;;
+  package) wanted="$build $package" purpose="to build the Debian package" ;;
+  package-check)
+    wanted="$build $package lintian xvfb xauth xdotool imagemagick" purpose="to check the Debian package" ;;
   bench) wanted="$build $tests libbenchmark-dev libgc-dev valgrind libsfml-dev love" purpose="for the benchmarks" ;;
   fuzz) wanted="$build $tests clang-14 libclang-rt-14-dev" purpose="for the fuzz targets" ;;
   fresh) wanted="debootstrap git" purpose="to make a fresh Debian root" ;;

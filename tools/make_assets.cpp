@@ -1,8 +1,12 @@
 // make_assets OUTPUT_DIR: paints and synthesises the game's data files into
-// OUTPUT_DIR (which must exist). Everything is made from code with fixed
-// seeds, so two runs write identical bytes. Exit status 0 on success, 1 when
-// a file cannot be written, 2 on wrong usage.
+// OUTPUT_DIR (which must exist).
+// make_assets --icon SIZE FILE: paints the program's icon, SIZE pixels square
+// (8 to 1024), as a PNG.
+// Everything is made from code with fixed seeds, so two runs write identical
+// bytes. Exit status 0 on success, 1 when a file cannot be written, 2 on wrong
+// usage.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tools/assets/art.h"
@@ -25,11 +29,25 @@ bool Report(bool written, const std::string& path) {
     return written;
 }
 
+constexpr int kSmallestIcon = 8;
+constexpr int kLargestIcon = 1024;
+
+int WriteIcon(const char* size_text, const std::string& path) {
+    char* end = nullptr;
+    long size = std::strtol(size_text, &end, 10);
+    if (*end != '\0' || size < kSmallestIcon || size > kLargestIcon) {
+        std::fprintf(stderr, "make_assets: icon size must be %i to %i\n", kSmallestIcon, kLargestIcon);
+        return 2;
+    }
+    return Report(MakeIcon(static_cast<int>(size)).WritePng(path), path) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icon") return WriteIcon(argv[2], argv[3]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_assets OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: make_assets OUTPUT_DIR | make_assets --icon SIZE FILE\n");
         return 2;
     }
     std::string dir = std::string(argv[1]) + "/";

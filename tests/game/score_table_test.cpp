@@ -25,14 +25,18 @@ constexpr int CHAR_BACKSPACE = 8;
 constexpr int CHAR_ENTER = 13;
 constexpr int CHAR_DELETE = 127;
 
-// The real host's file operations over a data directory of the test's choice.
+// The real host's file operations over a data directory of the test's choice,
+// which takes the saved files too, as a writable one does.
 class ScratchHost : public VxGame {
 public:
     explicit ScratchHost(std::string data_dir) : data_dir_(std::move(data_dir)) {}
     String ResolvePath(const String& path) override {
-        const String prefix(U"talvex://data/");
-        if (!path.StartsWith(prefix)) return path;
-        return String::From8Bit(data_dir_.c_str()) + String(U"/") + path.Slice(prefix.Length());
+        for (const String& prefix : {String(U"talvex://data/"), String(U"talvex://saved/")}) {
+            if (path.StartsWith(prefix)) {
+                return String::From8Bit(data_dir_.c_str()) + String(U"/") + path.Slice(prefix.Length());
+            }
+        }
+        return path;
     }
 
 private:

@@ -1,6 +1,7 @@
-// Saving the score table when the data directory will not take it: read-only,
-// a score file that cannot be created, a full disk, and the window closed in
-// the middle of name entry. The game under its harness, played to a game over.
+// Saving the score table when the data directory will not take it: read-only
+// (the player's own directory takes it, or cannot be made), a score file that
+// cannot be created, a full disk, and the window closed in the middle of name
+// entry. The game under its harness, played to a game over.
 // Whatever happens, the files already on disk keep the old table.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -8,11 +9,14 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/board.h"
 #include "game/score_table.h"
 #include "host/game.h"
 #include "tests/game/harness.h"
+#include "tests/support/environment_entry.h"
 
 namespace {
 
@@ -120,7 +124,65 @@ private:
     bool mounted_ = false;
 };
 
-TEST_F(ScoreFaultTest, ReadOnlyDataDirectoryKeepsTheTableInMemory) {
+// A system-wide installation: the data directory is read-only, so the table
+// goes to the player's own directory, and is read from there at the next start.
+class ReadOnlyDataTest : public ScoreFaultTest {
+protected:
+    ReadOnlyDataTest() : data_home_("XDG_DATA_HOME", player_.Path()) {}
+
+    ScratchDir player_;
+    EnvironmentEntry data_home_;
+};
+
+TEST_F(ReadOnlyDataTest, SavesInThePlayersDirectoryAndLeavesTheInstalledFiles) {
+    ReadOnlyMount read_only(game_.Data().Path());
+    if (!read_only.Mounted()) GTEST_SKIP() << "no permission to mount";
+    play_to_name_entry(game_);
+    // Reading the table made nothing; the save makes the directory.
+    EXPECT_FALSE(std::filesystem::exists(player_.File("vorblin-tessels")));
+    testing::internal::CaptureStdout();
+    type_name_and_enter(game_, "xyz");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ExpectNewEntryInMemory();
+    ExpectOldFilesIntact();
+    EXPECT_EQ(player_.Read(std::string("vorblin-tessels/") + NAMES_FILE), "aaaxyzbbb");
+    EXPECT_EQ(player_.Read(std::string("vorblin-tessels/") + SCORES_FILE), "009000085000800");
+}
+
+// Either of the player's files stands for the player's whole table.
+struct ReadPlaceCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> player_files;
+    const char* first_name;
+    int first_score;
+};
+
+const ReadPlaceCase READ_PLACE_CASES[] = {
+    {"InstalledTableWithoutPlayerFiles", {}, "aaa", 900},
+    {"PlayersTable", {{"score_names.dat", "ppp"}, {"score_data.dat", "01200"}}, "ppp", 1200},
+    {"PlayersNamesAlone", {{"score_names.dat", "ppp"}}, "ppp", 0},
+};
+
+class ReadPlaceTest : public ReadOnlyDataTest, public testing::WithParamInterface<ReadPlaceCase> {};
+
+TEST_P(ReadPlaceTest, StartReadsOneWholeTable) {
+    std::filesystem::create_directory(player_.File("vorblin-tessels"));
+    for (const auto& [name, bytes] : GetParam().player_files) player_.Write("vorblin-tessels/" + name, bytes);
+    ReadOnlyMount read_only(game_.Data().Path());
+    if (!read_only.Mounted()) GTEST_SKIP() << "no permission to mount";
+    game_.Start();
+    EXPECT_EQ(scoreNames[1], String::From8Bit(GetParam().first_name));
+    EXPECT_EQ(scoreValues[1], GetParam().first_score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, ReadPlaceTest, testing::ValuesIn(READ_PLACE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The player's directory cannot be made: the same line as for a file that
+// cannot be written, and the game goes on with the new entry in memory.
+TEST_F(ReadOnlyDataTest, PlayersDirectoryThatCannotBeMadeGivesTheOneLine) {
+    player_.Write("plain", "");
+    EnvironmentEntry data_home("XDG_DATA_HOME", player_.File("plain"));
     ReadOnlyMount read_only(game_.Data().Path());
     if (!read_only.Mounted()) GTEST_SKIP() << "no permission to mount";
     play_to_name_entry(game_);
@@ -129,6 +191,8 @@ TEST_F(ScoreFaultTest, ReadOnlyDataDirectoryKeepsTheTableInMemory) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "High scores not saved: cannot write score_names.dat\n");
     ExpectNewEntryInMemory();
     ExpectOldFilesIntact();
+    game_.Step();
+    EXPECT_EQ(enteringName, 0);
 }
 
 // The process ends inside these tests, so the game runs in a forked child

@@ -170,6 +170,52 @@ TEST_F(AssetsTest, TwoRunsWriteIdenticalBytes) {
     }
 }
 
+// The desktop's icon theme sizes: at each, a square picture with see-through
+// corners (the rounded frame) and four different opaque tiles, one per quarter.
+TEST(IconTool, EverySizeShowsFourDistinctTilesInsideClearCorners) {
+    fs::path dir = fs::temp_directory_path() / ("vx_icon_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        SCOPED_TRACE(size);
+        fs::path file = dir / (std::to_string(size) + ".png");
+        std::string command =
+            std::string(MAKE_ASSETS_PATH) + " --icon " + std::to_string(size) + " " + file.string();
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        int width = 0, height = 0, channels = 0;
+        uint8_t* pixels = stbi_load(file.c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(width, size);
+        EXPECT_EQ(height, size);
+        auto pixel = [&](int x, int y) {
+            uint32_t value;
+            std::memcpy(&value, pixels + 4 * (y * width + x), 4);
+            return value;
+        };
+        EXPECT_EQ(pixel(0, 0) >> 24, 0u);
+        std::vector<uint32_t> tiles;
+        for (int y : {size / 4, size * 3 / 4}) {
+            for (int x : {size / 4, size * 3 / 4}) tiles.push_back(pixel(x, y));
+        }
+        for (size_t i = 0; i < tiles.size(); ++i) {
+            EXPECT_EQ(tiles[i] >> 24, 255u) << "tile " << i;
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(tiles[i], tiles[j]) << "tiles " << j << " and " << i;
+        }
+        stbi_image_free(pixels);
+    }
+    fs::remove_all(dir);
+}
+
+TEST(IconTool, RefusesASizeOutOfRange) {
+    for (const char* size : {"7", "1025", "16px", ""}) {
+        SCOPED_TRACE(size);
+        std::string command =
+            std::string(MAKE_ASSETS_PATH) + " --icon '" + size + "' /tmp/vx_icon_x.png 2>/dev/null";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+    }
+}
+
 TEST(AssetsTool, ReportsAnUnwritableDirectory) {
     std::string command = std::string(MAKE_ASSETS_PATH) + " /nonexistent-dir/x 2>/dev/null";
     int status = std::system(command.c_str());

@@ -9,6 +9,14 @@
 // their second look.
 Canvas MakeTileSheet();
 
+// The first look of tile kind 1 to 6 at (x, y) of a tile `size` pixels wide,
+// for pictures other than the sheet.
+Colour TileColour(int kind, float size, float x, float y);
+
+// The program's icon, size x size pixels: four of the game's tiles on the
+// well's dark ground, framed in the colours of its grid lines.
+Canvas MakeIcon(int size);
+
 // 7 bird frames of 8 x 8 in one row, the wings beating from up to down.
 Canvas MakeBirdSheet();
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <functional>
 
@@ -66,11 +68,12 @@ Point Normal(const TileKind& kind, Point p) {
 }
 
 // A bevelled gem: dark rim, lit from the upper left, a glossy spot; the
-// second look adds a diagonal glint and a slightly brighter body.
-Colour ShadeTile(const TileKind& kind, int look, Point p) {
+// second look adds a diagonal glint and a slightly brighter body. The rim is
+// never thinner than one output pixel, so a small tile keeps its outline.
+Colour ShadeTile(const TileKind& kind, int look, Point p, float units_per_pixel) {
     float d = kind.distance(p);
     if (d > 0) return kClear;
-    if (d > -1.4f) return Scale(kind.colour, 0.38f);
+    if (d > -std::max(1.4f, units_per_pixel)) return Scale(kind.colour, 0.38f);
     float light = 1.0f + 0.22f * ((kTileSize / 2 - p.x) + (kTileSize / 2 - p.y)) / kTileSize;
     Colour fill = Scale(kind.colour, light * (look == 0 ? 1.0f : 1.08f));
     if (d > -4.2f) {
@@ -96,9 +99,15 @@ Canvas MakeTileSheet() {
             const TileKind& kind = kTileKinds[k];
             sheet.Paint((look * kKinds + k) * kTileSize, 0, kTileSize, kTileSize, kSamples,
                         [&](float x, float y) {
-                            return ShadeTile(kind, look, {x, y});
+                            return ShadeTile(kind, look, {x, y}, 1);
                         });
         }
     }
     return sheet;
+}
+
+Colour TileColour(int kind, float size, float x, float y) {
+    assert(kind >= 1 && kind <= kKinds);
+    float units_per_pixel = kTileSize / size;
+    return ShadeTile(kTileKinds[kind - 1], 0, {x * units_per_pixel, y * units_per_pixel}, units_per_pixel);
 }

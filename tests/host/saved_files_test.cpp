@@ -1,0 +1,85 @@
+// Where "talvex://saved/" names go: beside the executable while its data
+// directory can be written, in the player's own directory otherwise.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/glfw_game.h"
+#include "tests/support/environment_entry.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real host with its data directory moved where the test wants it.
+class MovedDataHost : public VxGlfwGame {
+public:
+    explicit MovedDataHost(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+    String ResolvePath(const String& path) override {
+        const String prefix(U"talvex://data/");
+        if (!path.StartsWith(prefix)) return VxGlfwGame::ResolvePath(path);
+        return String::From8Bit((data_dir_ + "/").c_str()) + path.Slice(prefix.Length());
+    }
+
+private:
+    std::string data_dir_;
+};
+
+class SavedFilesTest : public testing::Test {
+protected:
+    void SetUp() override { fs::create_directory(root_ + "/data"); }
+
+    ScratchDir scratch_{"vx-saved-files"};
+    const std::string root_ = scratch_.Path();
+};
+
+struct PlaceCase {
+    const char* name;
+    const char* data_dir;  // under the scratch root; only "data" exists
+    std::optional<std::string> data_home;
+    std::optional<std::string> home;
+    const char* expected;  // under the scratch root, or "" for nowhere
+};
+
+const PlaceCase PLACE_CASES[] = {
+    {"WritableDataDirectory", "data", "@/xdg", "@/home", "@/data/x.dat"},
+    {"DataHome", "missing", "@/xdg", "@/home", "@/xdg/vorblin-tessels/x.dat"},
+    {"HomeWhenDataHomeUnset", "missing", std::nullopt, "@/home", "@/home/.local/share/vorblin-tessels/x.dat"},
+    {"HomeWhenDataHomeEmpty", "missing", "", "@/home", "@/home/.local/share/vorblin-tessels/x.dat"},
+    {"HomeWhenDataHomeRelative", "missing", "xdg", "@/home", "@/home/.local/share/vorblin-tessels/x.dat"},
+    {"NowhereWithoutEither", "missing", std::nullopt, std::nullopt, ""},
+};
+
+class SavedPlaceTest : public SavedFilesTest, public testing::WithParamInterface<PlaceCase> {
+protected:
+    // "@" stands for the scratch root.
+    std::optional<std::string> Rooted(const std::optional<std::string>& value) const {
+        if (!value || value->rfind("@", 0) != 0) return value;
+        return root_ + value->substr(1);
+    }
+};
+
+TEST_P(SavedPlaceTest, ResolvesToTheExpectedPlace) {
+    const PlaceCase& c = GetParam();
+    EnvironmentEntry data_home("XDG_DATA_HOME", Rooted(c.data_home));
+    EnvironmentEntry home("HOME", Rooted(c.home));
+    MovedDataHost game(root_ + "/" + c.data_dir);
+    EXPECT_EQ(game.ResolvePath(String(U"talvex://saved/x.dat")).To8Bit(), Rooted(c.expected).value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, SavedPlaceTest, testing::ValuesIn(PLACE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SavedFilesTest, PlaceIsDecidedOnceSoALaterSaveGoesWhereTheTableWasRead) {
+    EnvironmentEntry data_home("XDG_DATA_HOME", root_ + "/xdg");
+    MovedDataHost game(root_ + "/data");
+    std::string first = game.ResolvePath(String(U"talvex://saved/x.dat")).To8Bit();
+    fs::remove(root_ + "/data");
+    EXPECT_EQ(game.ResolvePath(String(U"talvex://saved/x.dat")).To8Bit(), first);
+}
+
+}  // namespace
