@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "framework/input_device.h"
 #include "game/board.h"
 #include "host/directory.h"
+#include "host/file_replacement.h"
 #include "host/game.h"
 #include "io/stream.h"
 #include "runtime/error.h"
@@ -45,10 +45,6 @@ constexpr char32_t SAVED_PREFIX[] = U"talvex://saved/";
 constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
 
 String SavedPath(const ScoreFile& file) { return String(SAVED_PREFIX) + String(file.name); }
-
-// The new text goes here first; the file itself is replaced only by a
-// complete copy, so no failure can leave it truncated.
-String TemporaryPath(const ScoreFile& file) { return SavedPath(file) + String(U".tmp"); }
 
 std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(path).To8Bit(); }
 
@@ -93,59 +89,38 @@ void MoveEntriesDownFrom(int position) {
     }
 }
 
-// False when the temporary file cannot be opened; a failed write throws.
-bool WriteTemporary(const ScoreFile& file) {
-    c_FileStream* stream = c_FileStream::Open(TemporaryPath(file), String(U"w"));
+void ReportNotSaved(const ScoreFile& file) {
+    Print(String(U"High scores not saved: cannot write ") + String(file.name));
+}
+
+// False when the file may not be written; a failed write throws, and the
+// replacement then removes what it had begun.
+bool WriteNewContent(VxFileReplacement& replacement, const ScoreFile& file) {
+    std::string temporary = replacement.Add(FileSystemPath(SavedPath(file)));
+    if (temporary.empty()) return false;
+    c_FileStream* stream = c_FileStream::Open(String::From8Bit(temporary.c_str()), String(U"w"));
     if (!stream) return false;
     stream->WriteString(file.text());
     stream->Close();
     return true;
 }
 
-void RemoveTemporaries() {
-    for (const ScoreFile& file : SCORE_FILES) std::remove(FileSystemPath(TemporaryPath(file)).c_str());
-}
-
-void ReportNotSaved(const ScoreFile& file) {
-    Print(String(U"High scores not saved: cannot write ") + String(file.name));
-    RemoveTemporaries();
-}
-
-// Both temporaries are complete before either file is replaced, so the two
-// files never mix an old table with a new one.
-bool WriteTemporaries() {
-    try {
-        for (const ScoreFile& file : SCORE_FILES) {
-            if (WriteTemporary(file)) continue;
-            ReportNotSaved(file);
-            return false;
-        }
-    } catch (ThrowableObject*) {
-        RemoveTemporaries();
-        throw;
-    }
-    return true;
-}
-
-void ReplaceWithTemporaries() {
-    for (const ScoreFile& file : SCORE_FILES) {
-        if (std::rename(FileSystemPath(TemporaryPath(file)).c_str(),
-                        FileSystemPath(SavedPath(file)).c_str()) == 0) {
-            continue;
-        }
-        ReportNotSaved(file);
-        return;
-    }
-}
-
-// The player's own directory is made by the first save, never by reading, so
-// a player who never saves leaves nothing behind.
+// Both files are replaced together or not at all, so they never mix an old
+// table with a new one. The player's own directory is made by the first save,
+// never by reading, so a player who never saves leaves nothing behind.
 void WriteScoreFiles() {
     if (!MakeDirectories(FileSystemPath(String(SAVED_PREFIX)))) {
         ReportNotSaved(SCORE_FILES[0]);
         return;
     }
-    if (WriteTemporaries()) ReplaceWithTemporaries();
+    VxFileReplacement replacement;
+    for (const ScoreFile& file : SCORE_FILES) {
+        if (WriteNewContent(replacement, file)) continue;
+        ReportNotSaved(file);
+        return;
+    }
+    int failed = replacement.Commit();
+    if (failed >= 0) ReportNotSaved(SCORE_FILES[failed]);
 }
 
 }  // namespace

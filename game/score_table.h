@@ -38,9 +38,10 @@ bool IsNameChar(int c);
 // complete name ends the entry and saves.
 void NameEntryStep();
 // Enters the score of the game that ended under playerName and rewrites both
-// files. Does nothing for a score of 0. A failed write throws
-// c_StreamWriteError with the old files left in place; files that cannot be
-// opened leave them in place too, with one line on standard output.
+// files, both or neither. Does nothing for a score of 0. A failed write
+// throws c_StreamWriteError with the old files left in place; a file that may
+// not be written, or a replacement that fails, leaves them in place too, with
+// one line on standard output.
 void SaveHighScores();
 // Inserts value under name below every entry that is at least as high; the
 // tenth entry falls off. A value that makes no place goes to the spare slot.

@@ -162,22 +162,20 @@ int gxtkGraphics::SetMatrix(float new_ix, float new_iy, float new_jx, float new_
     return 0;
 }
 
-bool gxtkGraphics::OpaqueSource(gxtkSurface* surface) const {
-    return blendMode != 1 && packedColor >> 24 == 255 && (!surface || surface->opaque);
-}
+bool gxtkGraphics::VerticesOpaque() const { return blendMode != 1 && packedColor >> 24 == 255; }
 
 gxtkVertex* gxtkGraphics::Reserve(int kind, int count, gxtkSurface* surface) {
     if (kind == primType && surface == primSurface.get() && vertCount + count <= MAX_VERTS) {
         gxtkVertex* first = vertices + vertCount;
         vertCount += count;
-        batchOpaque = batchOpaque && OpaqueSource(surface);
+        batchVerticesOpaque = batchVerticesOpaque && VerticesOpaque();
         return first;
     }
     if (vertCount > 0) Flush();
     primType = kind;
     primSurface = surface;
     vertCount = count;
-    batchOpaque = OpaqueSource(surface);
+    batchVerticesOpaque = VerticesOpaque();
     return vertices;
 }
 
@@ -188,9 +186,10 @@ void gxtkGraphics::Flush() {
         glEnable(GL_TEXTURE_2D);
         surface->Bind();
     }
-    if (batchOpaque) glDisable(GL_BLEND);
+    bool opaque = batchVerticesOpaque && (!surface || surface->TextureOpaque());
+    if (opaque) glDisable(GL_BLEND);
     DrawBatch();
-    if (batchOpaque) glEnable(GL_BLEND);
+    if (opaque) glEnable(GL_BLEND);
     if (surface) glDisable(GL_TEXTURE_2D);
     vertCount = 0;
 }
@@ -308,8 +307,10 @@ int gxtkGraphics::DrawSurface(gxtkSurface* surface, float x, float y) {
 int gxtkGraphics::DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
                                   int srcH) {
     float u = surface->uscale, v = surface->vscale;
-    PutQuad(surface, x, y, static_cast<float>(srcW), static_cast<float>(srcH), srcX * u, srcY * v,
-            (srcX + srcW) * u, (srcY + srcH) * v);
+    // Summed in 64 bits: a rectangle may end beyond what an int holds.
+    float right = static_cast<float>(int64_t{srcX} + srcW), bottom = static_cast<float>(int64_t{srcY} + srcH);
+    PutQuad(surface, x, y, static_cast<float>(srcW), static_cast<float>(srcH), srcX * u, srcY * v, right * u,
+            bottom * v);
     return 0;
 }
 

@@ -97,9 +97,12 @@ private:
     // GL_ONE_MINUS_SRC_ALPHA replaces it, so such a batch is drawn without
     // blending: the same pixels, without reading back every covered pixel
     // (the bulk of a software rasteriser's work for the background).
+    // Vertex colours are fixed when queued, so their part of the decision is
+    // made then; the texture may still be written or re-uploaded before the
+    // flush, so its part is made at the flush, from what is bound.
     int blendMode = 0;
-    bool batchOpaque = false;
-    bool OpaqueSource(gxtkSurface* surface) const;
+    bool batchVerticesOpaque = false;
+    bool VerticesOpaque() const;
 
     void UpdatePackedColor();
     // The first of `count` new vertices of this kind and texture, flushing

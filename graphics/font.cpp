@@ -1,6 +1,8 @@
 #include "graphics/font.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 #include "graphics/context.h"
 #include "host/data_path.h"
@@ -11,6 +13,13 @@ namespace {
 // More pages than any real font uses; a larger "pages=" value is taken as
 // this many, so a corrupt file cannot demand a huge allocation.
 constexpr int MAX_FONT_PAGES = 256;
+// Glyph geometry and line heights beyond this fit no real page (textures are
+// far smaller), so a file stating one is corrupt. Kept this small, the
+// values add up without overflow: a glyph's corner plus its size, and a pen
+// (64 bits) over the advances of any text.
+constexpr int MAX_FONT_METRIC = 1 << 16;
+// Pens start at a float position; one beyond this is far off any screen.
+constexpr float MAX_PEN_START = 1e15f;
 constexpr char32_t DEFAULT_FONT_FILE[] = U"glint_font.png";
 constexpr int DEFAULT_FONT_FIRST_CHAR = 32;
 constexpr int DEFAULT_FONT_CHAR_COUNT = 96;
@@ -26,6 +35,14 @@ struct FontDescription {
 };
 
 c_Image* load_page(const String& path) { return LoadImage(path, DefaultFlags); }
+
+bool metric_in_range(int value) { return value >= -MAX_FONT_METRIC && value <= MAX_FONT_METRIC; }
+
+bool glyph_in_range(const c_Glyph* glyph) {
+    const int metrics[] = {glyph->x,       glyph->y,       glyph->width,   glyph->height,
+                           glyph->xoffset, glyph->yoffset, glyph->xadvance};
+    return std::all_of(std::begin(metrics), std::end(metrics), metric_in_range);
+}
 
 // The value of the "key=" token, or fallback when the line has none. Keys
 // include their "=", so "x=" never matches "xoffset=".
@@ -48,8 +65,10 @@ String page_file_name(const Array<String>& tokens) {
     return String();
 }
 
+// A line height out of range reads as none.
 void read_common_line(FontDescription& font, const Array<String>& tokens) {
-    font.lineHeight = static_cast<float>(token_value(tokens, String(U"lineHeight="), 0));
+    int line_height = token_value(tokens, String(U"lineHeight="), 0);
+    font.lineHeight = metric_in_range(line_height) ? static_cast<float>(line_height) : 0;
     int declared = token_value(tokens, String(U"pages="), 0);
     font.pageCount = std::clamp(declared, 0, MAX_FONT_PAGES);
     font.pages = Array<c_Image*>(font.pageCount);
@@ -76,8 +95,8 @@ void read_char_line(FontDescription& font, const Array<String>& tokens) {
     glyph->yoffset = token_value(tokens, String(U"yoffset="), 0);
     glyph->xadvance = token_value(tokens, String(U"xadvance="), 0);
     glyph->page = token_value(tokens, String(U"page="), 0);
-    // The first definition of a code wins.
-    font.glyphs->Insert(glyph->id, glyph);
+    // A glyph out of range is no definition; the first definition of a code wins.
+    if (glyph_in_range(glyph)) font.glyphs->Insert(glyph->id, glyph);
 }
 
 void read_description_line(FontDescription& font, const String& raw_line) {
@@ -105,8 +124,11 @@ c_Font* grid_font(c_Image* image, c_IntMap* glyphs, int firstChar, float lineHei
     return new c_Font(Array<c_Image*>{image}, 1, glyphs, firstChar, lineHeight);
 }
 
+// Pens run in 64 bits: a long text adds up many advances.
+using Pen = int64_t;
+
 // Draws one line of text with its pen starting at (pen_x, pen_y).
-void draw_line(c_Font* font, const String& text, int pen_x, int pen_y) {
+void draw_line(c_Font* font, const String& text, Pen pen_x, Pen pen_y) {
     for (int i = 0; i < text.Length(); ++i) {
         const c_Glyph* glyph = font->GetGlyph(text[i]);
         if (!glyph) continue;
@@ -122,9 +144,9 @@ void draw_line(c_Font* font, const String& text, int pen_x, int pen_y) {
     }
 }
 
-int aligned(int position, float extent, float align) {
-    return static_cast<int>(static_cast<float>(position) - align * extent);
-}
+Pen pen_at(float position) { return static_cast<Pen>(std::clamp(position, -MAX_PEN_START, MAX_PEN_START)); }
+
+Pen aligned(int position, float extent, float align) { return pen_at(static_cast<float>(position) - align * extent); }
 
 }  // namespace
 
@@ -223,10 +245,9 @@ void DrawText(const String& text, int x, int y, float xalign, float yalign) {
 void DrawText(Array<String> lines, int x, int y, float xalign, float yalign) {
     c_Font* font = context->font;
     if (lines.Length() == 0 || !font) return;
-    int pen_y = static_cast<int>(static_cast<float>(y) -
-                                 yalign * font->lineHeight * static_cast<float>(lines.Length()));
+    Pen pen_y = pen_at(static_cast<float>(y) - yalign * font->lineHeight * static_cast<float>(lines.Length()));
     for (const String& line : lines) {
         draw_line(font, line, aligned(x, TextWidth(font, line), xalign), pen_y);
-        pen_y = static_cast<int>(static_cast<float>(pen_y) + font->lineHeight);
+        pen_y = pen_at(static_cast<float>(pen_y) + font->lineHeight);
     }
 }

@@ -68,10 +68,7 @@ void gxtkPremultiplyPixels(unsigned char* pixels, int count, int depth) {
 gxtkSurface::~gxtkSurface() { Discard(); }
 
 int gxtkSurface::Discard() {
-    if (contextId == context_generation) {
-        glDeleteTextures(1, &texture);
-        contextId = -1;
-    }
+    ForgetTexture();
     std::free(data);
     data = nullptr;
     opaque = false;
@@ -89,7 +86,10 @@ int gxtkSurface::CompleteLoad() {
     return 0;
 }
 
+// The texture still shows the old pixels, perhaps at another size: the next
+// bind makes one from the new data.
 void gxtkSurface::SetData(unsigned char* bytes, int w, int h, int bytes_per_pixel) {
+    ForgetTexture();
     std::free(data);
     data = bytes;
     width = w;
@@ -107,6 +107,11 @@ void gxtkSurface::Bind() {
         return;
     }
     CreateTexture();
+}
+
+void gxtkSurface::ForgetTexture() {
+    if (contextId == context_generation) glDeleteTextures(1, &texture);
+    contextId = -1;
 }
 
 void gxtkSurface::CreateTexture() {
@@ -128,6 +133,7 @@ void gxtkSurface::CreateTexture() {
         texture_height = next_power_of_two(height);
         gxtk_tex_image_2d(format, texture_width, texture_height);
     }
+    padded = texture_width != width || texture_height != height;
     uscale = static_cast<float>(1.0 / texture_width);
     vscale = static_cast<float>(1.0 / texture_height);
     if (!data) return;

@@ -13,6 +13,7 @@
 
 #include <GL/gl.h>
 
+#include "host/game.h"
 #include "runtime/gc.h"
 
 class gxtkSurface : public Object {
@@ -45,11 +46,21 @@ public:
     GLuint texture = 0;
     float uscale = 0;
     float vscale = 0;
-    // Every pixel has full alpha (or the format has none): drawn at full
-    // alpha, the surface covers what is below it.
+    // Every pixel of `data` has full alpha (or the format has none). Every
+    // write that may lower an alpha clears it; only new data sets it again.
     bool opaque = false;
 
+    // Whether every texel of the texture that Bind made current has full
+    // alpha, so that drawing it at full alpha covers what is below. A
+    // texture rounded up to a power of two is not: linear filtering reaches
+    // its transparent padding at the image's edges.
+    bool TextureOpaque() const { return opaque && !padded && contextId == context_generation; }
+
 private:
+    // The texture is larger than the image (rounded up to a power of two).
+    bool padded = false;
+
+    void ForgetTexture();
     void CreateTexture();
     void UploadRows(int x, int y, int w, int h);
 };

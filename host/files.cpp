@@ -1,11 +1,10 @@
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/file_replacement.h"
 #include "host/game.h"
 
 // Whole-file loading and the saved-state file.
@@ -14,7 +13,6 @@ namespace {
 
 constexpr int LOAD_BLOCK_BYTES = 4096;
 constexpr char STATE_FILE[] = "./.talvexstate";
-constexpr char STATE_TEMP_FILE[] = "./.talvexstate.tmp";
 
 // Reads the rest of file into bytes, one block at a time, until a short read.
 // Returns false on a read error (a directory opens but cannot be read) or when
@@ -39,14 +37,6 @@ String ReadTextAndClose(FILE* file) {
     std::fclose(file);
     if (!complete) return String();
     return String::DecodeBytes(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-// Writes all bytes and forces them to the disk, so that a later rename never
-// exposes a file whose content is still only in the page cache.
-bool WriteDurably(FILE* file, const std::string& bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
-    if (std::fflush(file) != 0) return false;
-    return fsync(fileno(file)) == 0;
 }
 
 }  // namespace
@@ -77,20 +67,16 @@ String VxGame::LoadTextFile(const String& path) { return ReadTextAndClose(OpenFi
 
 String VxGame::LoadState() { return ReadTextAndClose(OpenFile(String::From8Bit(STATE_FILE), String(U"rb"))); }
 
-// The state goes to a temporary file first and replaces the old one only once
-// it is complete on disk, so a failed write never leaves a truncated state.
+// The state replaces the old file only once it is complete on disk, so a
+// failed write never leaves a truncated state.
 int VxGame::SaveState(const String& state) {
-    FILE* file = OpenFile(String::From8Bit(STATE_TEMP_FILE), String(U"wb"));
+    VxFileReplacement replacement;
+    std::string temporary = replacement.Add(ResolvePath(String::From8Bit(STATE_FILE)).To8Bit());
+    if (temporary.empty()) return -1;
+    FILE* file = OpenFile(String::From8Bit(temporary.c_str()), String(U"wb"));
     if (!file) return -1;
-    bool written = WriteDurably(file, state.ToUtf8());
-    bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        std::remove(STATE_TEMP_FILE);
-        return -2;
-    }
-    if (std::rename(STATE_TEMP_FILE, STATE_FILE) != 0) {
-        std::remove(STATE_TEMP_FILE);
-        return -1;
-    }
-    return 0;
+    std::string bytes = state.ToUtf8();
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written) return -2;
+    return replacement.Commit() < 0 ? 0 : -1;
 }

@@ -1,11 +1,11 @@
 #include "host/sound_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 #include "host/glfw_game.h"
 
@@ -147,19 +147,35 @@ bool GrowRoom(int16_t*& values, int64_t& room) {
     return true;
 }
 
+// Decodes into the free values and returns the frames decoded, or 0 at the
+// end, at a decoding error (the gap between the links of a chained stream is
+// one) and where the channel count changes (such frames would not interleave
+// with the earlier ones).
+int64_t DecodeSome(OggVorbis_File& vorbis, int channels, int16_t* values, int64_t free_values) {
+    int link = 0;
+    int bytes_free = static_cast<int>(std::min<int64_t>(free_values * sizeof(int16_t), INT32_MAX));
+    long bytes = ov_read(&vorbis, reinterpret_cast<char*>(values), bytes_free, 0, sizeof(int16_t), 1, &link);
+    if (bytes <= 0) return 0;
+    const vorbis_info* info = ov_info(&vorbis, link);
+    if (!info || info->channels != channels) return 0;
+    return bytes / (static_cast<int64_t>(sizeof(int16_t)) * channels);
+}
+
 // Decodes until the first call that yields no frames (the end or a decoding
-// error alike) and keeps what came before. Null when out of memory.
-unsigned char* DecodeVorbis(stb_vorbis* vorbis, Pcm& pcm) {
+// error alike) and keeps what came before. The room grows by doubling, each
+// size checked before it is allocated, so only what really decodes takes
+// memory, whatever the stream claims about its length. Null when out of
+// memory or when the sound would not fit an int of bytes.
+unsigned char* DecodeVorbis(OggVorbis_File& vorbis, Pcm& pcm) {
     const int64_t min_free = pcm.channels * OGG_MIN_FREE_FRAMES;
     int64_t room = min_free;
     int64_t written = 0;
     auto* values = static_cast<int16_t*>(std::malloc(static_cast<size_t>(room) * sizeof(int16_t)));
     if (!values) return nullptr;
     for (;;) {
-        int frames = stb_vorbis_get_samples_short_interleaved(vorbis, pcm.channels, values + written,
-                                                              static_cast<int>(room - written));
-        if (frames <= 0) break;
-        written += static_cast<int64_t>(frames) * pcm.channels;
+        int64_t frames = DecodeSome(vorbis, pcm.channels, values + written, room - written);
+        if (frames == 0) break;
+        written += frames * pcm.channels;
         if (room - written < min_free && !GrowRoom(values, room)) {
             std::free(values);
             return nullptr;
@@ -204,16 +220,20 @@ unsigned char* ReadWavFile(FILE* file, int* length, int* channels, int* format, 
 }
 
 unsigned char* ReadOggFile(FILE* file, int* length, int* channels, int* format, int* hertz) {
-    int error = 0;
-    stb_vorbis* vorbis = stb_vorbis_open_file(file, 0, &error, nullptr);
-    if (!vorbis) return nullptr;
-    stb_vorbis_info info = stb_vorbis_get_info(vorbis);
+    OggVorbis_File vorbis;
+    // Read as a stream, front to back, as it is decoded: opening a seekable
+    // file would first search it for every link's end, work that crafted
+    // files make long and that leaks on some refusals. A failed open has
+    // released everything else it took.
+    if (ov_open_callbacks(file, &vorbis, nullptr, 0, OV_CALLBACKS_STREAMONLY_NOCLOSE) != 0) return nullptr;
     Pcm pcm;
-    pcm.channels = info.channels;
-    pcm.format = 2;
-    pcm.hertz = static_cast<int>(info.sample_rate);
-    if (pcm.channels > 0) pcm.block = DecodeVorbis(vorbis, pcm);
-    stb_vorbis_close(vorbis);
+    if (const vorbis_info* info = ov_info(&vorbis, -1)) {
+        pcm.channels = info->channels;
+        pcm.format = 2;
+        pcm.hertz = static_cast<int>(info->rate);
+        if (pcm.channels > 0) pcm.block = DecodeVorbis(vorbis, pcm);
+    }
+    ov_clear(&vorbis);
     if (!pcm.block) return nullptr;
     return HandOut(pcm, length, channels, format, hertz);
 }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -76,7 +78,7 @@ void destroy_pending_garbage(int size) {
         // next one now hides part of that miss from the next allocation.
         __builtin_prefetch(garbage->next, 1);
         list_unlink(garbage);
-        delete garbage;
+        gc_destroy(garbage);
     }
     // String buffers freed by those destructors are not new bytes given back.
     gc_new_bytes = new_bytes;
@@ -89,11 +91,64 @@ bool list_contains(const gc_object* sentinel, const void* address) {
     return false;
 }
 
+// A block from gc_alloc whose constructor has not begun.
+struct PendingBlock {
+    const void* block;
+    int size;
+};
+
+// Newest last. Constructors begin in the reverse order of allocation: a
+// new-expression inside another's arguments completes before the outer
+// constructor begins.
+std::vector<PendingBlock>& pending_blocks() {
+    static std::vector<PendingBlock> blocks;
+    return blocks;
+}
+
+void return_memory(gc_object* block, int size) {
+    if (size <= MAX_POOLED_SIZE) {
+        block->next = gc_pools[size / 8];
+        gc_pools[size / 8] = block;
+    } else {
+        std::free(block);
+    }
+}
+
+// Undoes the linking and counting of a block whose construction threw. The
+// write barrier may have moved it on, and a marked one may have been scanned.
+void unlink_abandoned(gc_object* object) {
+    int size = object_size(object);
+    if (!gc_is_unmarked(object) && !list_contains(&gc_queue, object)) gc_marked_bytes -= size;
+    list_unlink(object);
+    gc_live_bytes -= size;
+    return_memory(object, size);
+}
+
 }  // namespace
+
+gc_object::gc_object() {
+    std::vector<PendingBlock>& pending = pending_blocks();
+    // Only gc_alloc's blocks are collected; the sentinels and permanent
+    // buffers use the static_tag constructor.
+    assert(!pending.empty() && pending.back().block == this);
+    flags = pending.back().size | gc_unmarked_colour;
+    pending.pop_back();
+    list_append(&gc_live_list, this);
+    gc_live_bytes += object_size(this);
+}
 
 void* gc_object::operator new(std::size_t bytes) { return gc_alloc(static_cast<int>(bytes)); }
 
-void gc_object::operator delete(void* block) { gc_release(static_cast<gc_object*>(block)); }
+void gc_object::operator delete(void* block) {
+    std::vector<PendingBlock>& pending = pending_blocks();
+    if (!pending.empty() && pending.back().block == block) {
+        // An argument threw: the constructor never began.
+        return_memory(static_cast<gc_object*>(block), pending.back().size);
+        pending.pop_back();
+        return;
+    }
+    unlink_abandoned(static_cast<gc_object*>(block));
+}
 
 bool Object::Equals(Object* other) { return other == this; }
 
@@ -139,21 +194,19 @@ void* gc_alloc(int bytes) {
         block = static_cast<gc_object*>(std::malloc(size));
         if (!block) gc_out_of_memory();
     }
-    block->flags = size | gc_unmarked_colour;
-    list_append(&gc_live_list, block);
-    gc_live_bytes += size;
+    pending_blocks().push_back({block, size});
     return block;
 }
 
 void gc_release(gc_object* object) {
     int size = object_size(object);
     gc_free_bytes -= size;
-    if (size <= MAX_POOLED_SIZE) {
-        object->next = gc_pools[size / 8];
-        gc_pools[size / 8] = object;
-    } else {
-        std::free(object);
-    }
+    return_memory(object, size);
+}
+
+void gc_destroy(gc_object* garbage) {
+    garbage->~gc_object();
+    gc_release(garbage);
 }
 
 void (*gc_white_reference_probe)(gc_object* object) = nullptr;

@@ -23,18 +23,24 @@ class String;
 
 // Root of every collected class. The header is exactly the layout the array
 // buffers rely on: vtable, next, prev, flags, then 4 bytes a subclass may use.
+//
+// A block joins the live list when its construction begins, here, and not
+// when it is allocated: a new-expression allocates before it evaluates its
+// arguments, and until then the block has no virtual table that the debug
+// prompt could use. The header is written here too, from what gc_alloc
+// recorded, so the zero-filling of `new T()` for a class without a
+// user-provided constructor, which happens before this runs, cannot wipe it.
 class gc_object {
 public:
-    // Deliberately leaves the header alone: operator new (gc_alloc) has
-    // already linked the block into the live list and set its size and colour,
-    // and a member initialiser here would wipe them.
-    gc_object() {}
+    gc_object();
     virtual ~gc_object() {}
     // Enqueues every object this one references; the base has none.
     virtual void mark() {}
 
     // Collected objects are created with new and destroyed only by the
-    // collector; the deleting destructor ends in gc_release.
+    // collector (gc_destroy). The language calls operator delete only when a
+    // constructor, or an argument of one, throws: the block is then taken out
+    // of the heap again as if it had never been allocated.
     static void* operator new(std::size_t bytes);
     static void operator delete(void* block);
 
@@ -79,11 +85,16 @@ extern gc_object gc_marked_list;
 extern gc_object gc_free_list;
 extern gc_object* gc_pools[8];
 
-// Returns an uninitialised block of bytes rounded up to 8, already in the live
-// list. Never returns null: running out of memory ends the process.
+// Returns an uninitialised block of bytes rounded up to 8 for one object,
+// whose gc_object constructor must run next (after the new-expression's
+// arguments): it links the block into the live list. Never returns null:
+// running out of memory ends the process.
 void* gc_alloc(int bytes);
 // Takes the memory of a destroyed object back into a pool or the system.
 void gc_release(gc_object* object);
+// Runs the destructors of an object already unlinked from the free list and
+// releases its memory.
+void gc_destroy(gc_object* garbage);
 void gc_mark_now(gc_object* object);
 void gc_mark_queued(int target);
 void gc_sweep();

@@ -100,7 +100,7 @@ void gc_destroy_garbage() {
         gc_object* garbage = gc_free_list.next;
         garbage->prev->next = garbage->next;
         garbage->next->prev = garbage->prev;
-        delete garbage;
+        gc_destroy(garbage);
     }
 }
 

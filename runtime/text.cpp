@@ -114,14 +114,15 @@ bool String::EndsWith(const String& suffix) const {
 }
 
 int String::Find(const String& needle, int from) const {
+    from = std::max(from, 0);
     int last = Length() - needle.Length();
     const Char* text = chars();
     const Char* pattern = needle.chars();
     int count = needle.Length();
-    if (count == 0) return from >= 0 && from <= Length() ? from : -1;
+    if (count == 0) return from <= Length() ? from : -1;
     // An inline comparison: separators and needles are short, and a memcmp
     // call per candidate costs more than the characters it compares.
-    for (int i = std::max(from, 0); i <= last; ++i) {
+    for (int i = from; i <= last; ++i) {
         if (text[i] != pattern[0]) continue;
         int matched = 1;
         while (matched < count && text[i + matched] == pattern[matched]) ++matched;

@@ -42,7 +42,9 @@ public:
     bool operator!=(const String& other) const { return !Equals(other); }
     bool StartsWith(const String& prefix) const;
     bool EndsWith(const String& suffix) const;
-    // Index of the first occurrence of needle at or after from, or -1.
+    // Index of the first occurrence of needle at or after from, or -1. One
+    // rule for every needle, the empty one included: a start below 0 counts
+    // as 0, and a start past the end finds nothing.
     int Find(const String& needle, int from = 0) const;
     // Index of the last occurrence of needle, or -1.
     int FindLast(const String& needle) const;

@@ -8,14 +8,14 @@
 #   WORK/build/tests/fuzz/<target>_fuzz -merge=1 -use_counters=0 tests/fuzz/corpus/<target> WORK/<target>
 # (edges only: counting hits as well would keep hundreds of files)
 # Usage: tools/fuzz.sh [seconds per target] [target ...]
-#   targets: text_decoder font_description image_file score_files wav
+#   targets: text_decoder font_description image_file score_files wav ogg
 # Environment: FUZZ_WORK (default /tmp/vx-fuzz), FUZZ_JOBS (default 2).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-600}"
 [ $# -gt 0 ] && shift
-targets="${*:-text_decoder font_description image_file score_files wav}"
+targets="${*:-text_decoder font_description image_file score_files wav ogg}"
 work="${FUZZ_WORK:-/tmp/vx-fuzz}"
 jobs="${FUZZ_JOBS:-2}"
 build="$work/build"
@@ -28,23 +28,16 @@ for target in $targets; do
   cmake --build "$build" -j "$jobs" --target "${target}_fuzz"
 done
 
-corpus_of() {
-  case "$1" in
-    wav) echo "$root/tests/audio/fuzz/wav_corpus" ;;
-    *) echo "$root/tests/fuzz/corpus/$1" ;;
-  esac
-}
-
 # One fuzzer; its statistics go to WORK/<target>.log. Leak checking is for the
-# WAV reader alone: the other targets allocate collected objects, which stay
+# sound readers alone: the other targets allocate collected objects, which stay
 # until a later collection and would look like a leak after every input.
 run_one() {
   local leaks=0
-  [ "$1" = wav ] && leaks=1
+  case "$1" in wav | ogg) leaks=1 ;; esac
   mkdir -p "$work/$1"
   "$build/tests/fuzz/$1_fuzz" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -detect_leaks="$leaks" \
-    -print_final_stats=1 -artifact_prefix="$work/$1-" "$work/$1" "$(corpus_of "$1")" > "$work/$1.log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$work/$1-" "$work/$1" "$root/tests/fuzz/corpus/$1" > "$work/$1.log" 2>&1
 }
 
 status=0

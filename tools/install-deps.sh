@@ -6,7 +6,7 @@
 # Usage: install-deps.sh build|headless|test|package|package-check|bench|fuzz|fresh|screenshots
 set -eu
 
-build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev"
+build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
 tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool desktop-file-utils appstream"
 # CPack reads the executable's libraries with file and dpkg-shlibdeps.
 package="file dpkg-dev"

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -158,6 +160,11 @@ TEST(OggReader, DecodesWholeFiles) {
         EXPECT_EQ(out.channels, ogg_case.channels);
         EXPECT_EQ(out.format, 2);
         EXPECT_EQ(out.hertz, 22050);
+        // Signed 16-bit samples of a tone both swing well below and above zero.
+        auto* samples = reinterpret_cast<const int16_t*>(out.block);
+        auto [low, high] = std::minmax_element(samples, samples + out.length * out.channels);
+        EXPECT_LT(*low, -1000);
+        EXPECT_GT(*high, 1000);
     }
 }
 
@@ -173,15 +180,28 @@ TEST(OggReader, RefusesWhatIsNotVorbis) {
     }
 }
 
-// Decoding stops at the damage and keeps the frames decoded before it.
+// Decoding stops at the damage and keeps the frames decoded before it. The
+// fixture is one second in 47 small pages, so a cut loses only the last ones.
 TEST(OggReader, KeepsWhatDecodedBeforeTheDamage) {
-    std::string ogg = ReadWhole(FixturePath("tone_mono.ogg"));
+    std::string ogg = ReadWhole(FixturePath("tone_many_pages.ogg"));
     std::string damaged = ogg.substr(0, ogg.size() - 100);
     Decoded out;
     DecodeBytes(ReadOggFile, damaged, out);
     ASSERT_NE(out.block, nullptr);
     EXPECT_GT(out.length, 0);
-    EXPECT_LT(out.length, 4410);
+    EXPECT_LT(out.length, 22050);
+}
+
+// Two files one after the other form a chained stream; its second link, of
+// another channel count, could not join the interleaved block anyway.
+TEST(OggReader, DecodesTheFirstLinkOfAChain) {
+    std::string chain =
+        ReadWhole(FixturePath("tone_many_pages.ogg")) + ReadWhole(FixturePath("tone_stereo.ogg"));
+    Decoded out;
+    DecodeBytes(ReadOggFile, chain, out);
+    ASSERT_NE(out.block, nullptr);
+    EXPECT_EQ(out.length, 22050);
+    EXPECT_EQ(out.channels, 1);
 }
 
 class SoundFileLoading : public testing::Test {

@@ -22,6 +22,8 @@ const Corpus CORPORA[] = {
     {"font_description", FuzzFontDescription},
     {"image_file", FuzzImageFile},
     {"score_files", FuzzScoreFiles},
+    {"wav", FuzzWavFile},
+    {"ogg", FuzzOggFile},
 };
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {

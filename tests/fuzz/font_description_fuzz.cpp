@@ -1,9 +1,12 @@
 // The font-description parser through the real loader: the input is the
 // description file; page names ending in ".png" load as stand-in images, any
 // other page fails. Whatever the file says, every glyph the font hands out is
-// either drawable from a real page or has no page at all.
+// either drawable from a real page or has no page at all, and the input's own
+// text measures and draws with the font (through a device whose draws go
+// nowhere) without overflowing anything.
 #include <cstdlib>
 
+#include "graphics/context.h"
 #include "graphics/font.h"
 #include "tests/fuzz/fuzz_entry.h"
 #include "tests/fuzz/fuzz_host.h"
@@ -27,7 +30,14 @@ void check_glyphs(c_Font* font, const String& text) {
         require(page->surface && page->frames.Length() > 0);
         require(glyph->page >= 0 && glyph->page < font->pages.Length());
     }
-    TextWidth(font, text);
+}
+
+void draw_text(c_Font* font, const String& text) {
+    BeginRender();
+    SetFont(font);
+    DrawText(text, 0, 0, 0.5f, 0.5f);
+    DrawText(text.Split(String(U"\n")), 0, 0, 1, 1);
+    EndRender();
 }
 
 }  // namespace
@@ -40,7 +50,9 @@ int FuzzFontDescription(const uint8_t* data, size_t size) {
     c_Font* font = LoadFont(String(U"font.txt"));
     require(font != nullptr);
     require(font->pages.Length() >= 0 && font->pages.Length() <= 256);
-    check_glyphs(font, String::DecodeBytes(data, static_cast<int>(size)));
+    String text = String::DecodeBytes(data, static_cast<int>(size));
+    check_glyphs(font, text);
+    draw_text(font, text);
     host.SetStandInPages(false);
     host.CollectGarbage();
     return 0;

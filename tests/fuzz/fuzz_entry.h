@@ -17,6 +17,9 @@ int FuzzFontDescription(const uint8_t* data, size_t size);
 int FuzzImageFile(const uint8_t* data, size_t size);
 // The score table filled from the two score files, as the game does at start.
 int FuzzScoreFiles(const uint8_t* data, size_t size);
+// The host's WAV and Ogg Vorbis readers on a sound file holding the input.
+int FuzzWavFile(const uint8_t* data, size_t size);
+int FuzzOggFile(const uint8_t* data, size_t size);
 
 #ifdef VX_LIBFUZZER
 #define VX_FUZZ_ENTRY(function)                                                      \

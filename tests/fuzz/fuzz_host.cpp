@@ -22,12 +22,28 @@ const std::string& scratch_directory() {
     return directory.Path();
 }
 
+// The real device's vertex work on every draw, with no GL underneath: the
+// primitives are dropped as soon as they are made, and state changes that
+// would reach the GL do nothing.
+class NowhereGraphics : public gxtkGraphics {
+public:
+    int Clear(float, float, float) override { return 0; }
+    int SetBlend(int) override { return 0; }
+    int SetScissor(int, int, int, int) override { return 0; }
+    int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW, int srcH) override {
+        gxtkGraphics::DrawSurfaceRect(surface, x, y, srcX, srcY, srcW, srcH);
+        vertCount = 0;
+        return 0;
+    }
+};
+
 }  // namespace
 
 FuzzHost& FuzzHost::Instance() {
     static FuzzHost* host = [] {
         auto* made = new FuzzHost;
-        SetGraphicsDevice(new gxtkGraphics);
+        InitGraphicsGlobals();
+        SetGraphicsDevice(new NowhereGraphics);
         return made;
     }();
     return *host;

@@ -11,8 +11,9 @@
 
 class FuzzHost : public VxGlfwGame {
 public:
-    // The one instance; the first call also sets up the graphics device the
-    // image loader stores surfaces through.
+    // The one instance; the first call also sets up the drawing context and a
+    // graphics device whose draws go nowhere, for the image loader's
+    // surfaces and for drawing text.
     static FuzzHost& Instance();
 
     // "talvex://data/name" is the scratch directory's "name".

@@ -2,6 +2,8 @@
 // the files written byte for byte, through a host whose data directory is a
 // scratch directory of the test.
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -353,6 +355,28 @@ TEST_F(ScoreTableTest, UnwritableDirectoryKeepsTheTableInMemoryAndSaysSo) {
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output, "High scores not saved: cannot write score_names.dat\n");
     EXPECT_EQ(Table()[0], "abc 500");
+}
+
+// A scores file the player made read-only stays as it is, and so does the
+// names file, although the directory would let a rename replace them. Tried
+// as the user nobody, in a child process: root may write any file.
+TEST_F(ScoreTableTest, AFileThePlayerMayNotWriteKeepsBothFilesAndSaysSo) {
+    WriteFiles(FULL_NAMES, FULL_SCORES);
+    chmod(data_.File(SCORES_FILE).c_str(), 0444);
+    chmod(data_.File(NAMES_FILE).c_str(), 0666);
+    chmod(data_.Path().c_str(), 0777);
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) std::exit(2);
+            StartProgram();
+            testing::internal::CaptureStdout();
+            Save(U"new", 950);
+            bool said = testing::internal::GetCapturedStdout() ==
+                        "High scores not saved: cannot write score_data.dat\n";
+            bool kept = data_.Read(NAMES_FILE) == FULL_NAMES && data_.Read(SCORES_FILE) == FULL_SCORES;
+            std::exit(said && kept ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

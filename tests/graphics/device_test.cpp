@@ -424,6 +424,94 @@ const PixelCase PIXEL_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Primitives, PixelTest, testing::ValuesIn(PIXEL_CASES),
                          [](const auto& info) { return info.param.name; });
 
+// Opaque batches skip blending; these draw what is not opaque by the time the
+// batch is flushed, where the pixels must be those that blending gives: the
+// blue background showing through.
+struct OpacityCase {
+    std::string name;
+    std::function<void(gxtkGraphics*)> draw;
+    int x, y;
+    int blended;
+    // Per channel: linear filtering at an edge may round either way.
+    int tolerance;
+    friend void PrintTo(const OpacityCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OpacityTest : public DeviceTest, public testing::WithParamInterface<OpacityCase> {};
+
+bool Near(int colour, int expected, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs((colour >> shift & 0xFF) - (expected >> shift & 0xFF)) > tolerance) return false;
+    }
+    return true;
+}
+
+TEST_P(OpacityTest, DrawsWhatBlendingDraws) {
+    const OpacityCase& c = GetParam();
+    Device()->Clear(0, 0, 255);
+    c.draw(Device());
+    int pixel = Pixel(c.x, c.y);
+    EXPECT_TRUE(Near(pixel, c.blended, c.tolerance)) << std::hex << pixel << " instead of " << c.blended;
+}
+
+// The texture storage call of a GL that takes power-of-two sizes only.
+void PowerOfTwoSizesOnly(GLenum format, int width, int height) {
+    bool power_of_two = (width & (width - 1)) == 0 && (height & (height - 1)) == 0;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), power_of_two ? width : -1, height, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
+}
+
+// An opaque 3 x 3 red image in a 4 x 4 texture, its padding transparent.
+gxtkSurface* PaddedRed(gxtkGraphics* d) {
+    gxtkTexImageFunction real_tex_image = gxtk_tex_image_2d;
+    gxtk_tex_image_2d = PowerOfTwoSizesOnly;
+    gxtkSurface* surface = d->LoadSurface(WriteSolidPng("red3.png", 3, 3, {255, 0, 0, 255}));
+    gxtk_tex_image_2d = real_tex_image;
+    return surface;
+}
+
+const OpacityCase OPACITY_CASES[] = {
+    // Eight times as large, the image's last column at x 16..23; the last
+    // pixel samples 7/16 of the padding.
+    {"PaddedTextureEdgeDrawnScaled",
+     [](gxtkGraphics* d) {
+         d->SetMatrix(8, 0, 0, 8, 0, 0);
+         d->DrawSurface(PaddedRed(d), 0, 0);
+     },
+     23, 12, 0x8F006F, 4},
+    {"PaddedTextureInsideIsOpaque",
+     [](gxtkGraphics* d) {
+         d->SetMatrix(8, 0, 0, 8, 0, 0);
+         d->DrawSurface(PaddedRed(d), 0, 0);
+     },
+     12, 12, 0xFF0000, 0},
+    {"TransparentTexelWrittenBeforeTheFlush",
+     [](gxtkGraphics* d) {
+         gxtkSurface* red = LoadedRed(d, 255);
+         d->SetMatrix(8, 0, 0, 8, 0, 0);
+         d->DrawSurface(red, 0, 0);
+         d->WritePixels(red, Array<int>{0}, 0, 0, 1, 1, 0, 1);
+     },
+     1, 1, 0x0000FF, 0},
+    {"OpaqueImageLoadedIntoATranslucentSurface",
+     [](gxtkGraphics* d) {
+         gxtkSurface* surface = LoadedRed(d, 128);
+         d->LoadSurfaceInto(surface, WriteSolidPng("red255.png", 4, 4, {255, 0, 0, 255}));
+         d->DrawSurface(surface, 20, 20);
+     },
+     21, 21, 0xFF0000, 0},
+    {"TranslucentImageLoadedIntoAnOpaqueSurface",
+     [](gxtkGraphics* d) {
+         gxtkSurface* surface = LoadedRed(d, 255);
+         d->LoadSurfaceInto(surface, WriteSolidPng("red128.png", 4, 4, {255, 0, 0, 128}));
+         d->DrawSurface(surface, 20, 20);
+     },
+     21, 21, 0x80007F, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(NotOpaqueAtTheFlush, OpacityTest, testing::ValuesIn(OPACITY_CASES),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(DeviceTest, WholeWindowScissorDisablesTheTest) {
     Device()->SetScissor(1, 2, 3, 4);
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));

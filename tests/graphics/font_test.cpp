@@ -246,6 +246,39 @@ TEST_F(FontFileTest, AHugePageCountIsCapped) {
     EXPECT_EQ(font->pages.Length(), 0);
 }
 
+// Values no real page can have are corrupt: a glyph stating one is no
+// definition, and such a line height reads as none.
+TEST_F(FontFileTest, GeometryOutOfRangeDefinesNoGlyph) {
+    for (const char* key : {"x", "y", "width", "height", "xoffset", "yoffset", "xadvance"}) {
+        for (const char* value : {"2147483647", "-2147483648", "65537", "-65537"}) {
+            std::string line = std::string("char id=65 ") + key + "=" + value + "\n";
+            SCOPED_TRACE(line);
+            c_Font* font = Load("range.txt", "common lineHeight=8 pages=1\n" + line + "char id=65 xadvance=3\n");
+            EXPECT_EQ(BoxOf(font, 65).xadvance, 3) << "the next definition is the first valid one";
+        }
+    }
+    EXPECT_EQ(Load("tall.txt", "common lineHeight=2147483647 pages=1\n")->lineHeight, 0);
+    EXPECT_EQ(Load("edge.txt", "common lineHeight=65536 pages=1\n")->lineHeight, 65536);
+}
+
+// The largest advances and offsets a glyph may have, over a text long enough
+// that an int pen would overflow.
+TEST_F(FontFileTest, LongTextsOfTheLargestGlyphsKeepTheirPositions) {
+    c_Font* font = Load("wide.txt",
+                        "common lineHeight=65536 pages=1\n"
+                        "page id=0 file=p0.png\n"
+                        "char id=65 x=65536 width=65536 height=4 xoffset=65536 xadvance=65536\n");
+    SetFont(font);
+    String text = String(U"A");
+    for (int i = 0; i < 16; ++i) text = text + text;
+    EXPECT_EQ(TextWidth(font, text), 65536.0f * 65536.0f);
+    DrawText(text, 0, 0, 0, 0);
+    const gxtkVertex* last = Device()->vertices + Device()->vertCount - 4;
+    EXPECT_EQ(last->x, 65536.0f * 65536.0f) << "65535 advances and the offset";
+    EXPECT_EQ(last->u, 1.0f * 65536 / 64) << "the source rectangle, in pixels of the page";
+    DrawText(Array<String>(40000), 0, 0, 0, 1);
+}
+
 TEST_F(FontFileTest, LineFeedOnlyFilesReadTheSame) {
     c_Font* font =
         Load("lf.txt", "common lineHeight=8 pages=1\npage id=0 file=p0.png\nchar id=65 x=3 xadvance=5\n");

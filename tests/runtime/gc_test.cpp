@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "runtime/array.h"
@@ -230,6 +234,90 @@ TEST_F(Collector, CheckerReportsABlackObjectPointingToAWhiteOne) {
     EXPECT_EQ(gc_check_heap(), "");
     held = nullptr;
 }
+
+// Every object in the collector's lists: what the debug prompt's "@" accepts.
+std::vector<const gc_object*> listed_objects() {
+    std::vector<const gc_object*> objects;
+    for (const auto& list : snapshot().lists) objects.insert(objects.end(), list.begin(), list.end());
+    return objects;
+}
+
+// A tracked object made from one int, whose constructor can fail at a chosen
+// point: before or after the write barrier or marking has moved it on.
+class Built final : public Tracked {
+public:
+    enum Failure { none, at_once, after_being_queued, after_being_marked };
+    explicit Built(int built_value, Failure failure = none) : value(built_value) {
+        if (failure == after_being_queued) gc_enqueue(this);
+        if (failure == after_being_marked) gc_mark_now(this);
+        if (failure != none) throw std::runtime_error("construction failed");
+    }
+    int value;
+};
+
+int failing_argument() { throw std::runtime_error("argument failed"); }
+
+TEST_F(Collector, AnObjectIsListedOnlyOnceItsConstructionBegins) {
+    std::vector<const gc_object*> during_arguments;
+    auto* built = new Built((during_arguments = listed_objects(), 1));
+    EXPECT_EQ(std::count(during_arguments.begin(), during_arguments.end(), built), 0);
+    EXPECT_TRUE(gc_is_live_object(built));
+    EXPECT_EQ(gc_live_list.prev, built);
+}
+
+// Value-initialisation zero-fills a class without a user-provided constructor
+// before any constructor runs; the header must be written after that.
+class Plain : public Object {
+public:
+    int value;
+};
+
+TEST_F(Collector, ValueInitialisedObjectsKeepTheirHeader) {
+    Plain* round = new Plain();
+    Plain* braced = new Plain{};
+    for (Plain* plain : {round, braced}) {
+        EXPECT_EQ(plain->value, 0);
+        EXPECT_EQ(plain->flags & ~7, static_cast<int>(sizeof(Plain)));
+        EXPECT_TRUE(gc_is_live_object(plain));
+    }
+    EXPECT_EQ(gc_check_heap(), "");
+}
+
+struct FailedConstruction {
+    const char* name;
+    std::function<void()> construct;
+    // Objects made along the way that did construct, and stay.
+    int survivors;
+    friend void PrintTo(const FailedConstruction& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedConstructionTest : public HeapTest, public testing::WithParamInterface<FailedConstruction> {};
+
+TEST_P(FailedConstructionTest, LeavesListsAndCountsAsTheyWere) {
+    int live_bytes = gc_live_bytes;
+    size_t alive = Tracked::alive().size();
+    EXPECT_THROW(GetParam().construct(), std::runtime_error);
+    EXPECT_EQ(gc_check_heap(), "");
+    EXPECT_EQ(gc_live_bytes, live_bytes + GetParam().survivors * static_cast<int>(sizeof(Built)));
+    EXPECT_EQ(Tracked::alive().size(), alive + GetParam().survivors);
+    // The block went back whole: the next object of its size takes it.
+    EXPECT_EQ(gc_check_heap(), "");
+    auto* next = new Built(2);
+    EXPECT_TRUE(gc_is_live_object(next));
+}
+
+const FailedConstruction FAILED_CONSTRUCTIONS[] = {
+    {"ArgumentThrows", [] { new Built(failing_argument()); }, 0},
+    {"ConstructorThrows", [] { new Built(1, Built::at_once); }, 0},
+    {"ConstructorThrowsOnceQueued", [] { new Built(1, Built::after_being_queued); }, 0},
+    {"ConstructorThrowsOnceMarked", [] { new Built(1, Built::after_being_marked); }, 0},
+    {"ConstructorThrowsAfterAnArgumentConstructed",
+     [] { new Built((new Built(1))->value, Built::at_once); }, 1},
+    {"ArgumentThrowsInsideAnotherArgument", [] { new Built((new Built(failing_argument()))->value); }, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Collector, FailedConstructionTest, testing::ValuesIn(FAILED_CONSTRUCTIONS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Collector, CheckerReportsWrongByteTotals) {
     gc_live_bytes += 8;

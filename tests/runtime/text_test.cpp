@@ -166,6 +166,36 @@ TEST(Text, Comparisons) {
     EXPECT_EQ(String(U"abcabc").FindLast(String(U"bc")), 4);
 }
 
+struct FindCase {
+    const char* name;
+    std::u32string text, needle;
+    int from;
+    int found;
+};
+
+// Empty and non-empty needles follow the same rule for where a search starts.
+const FindCase FIND_CASES[] = {
+    {"NeedleFromTheStart", U"abcabc", U"bc", 0, 1},
+    {"NeedleAfterTheStart", U"abcabc", U"bc", 2, 4},
+    {"NeedleFromANegativeStart", U"abcabc", U"bc", -3, 1},
+    {"NeedleFromPastTheEnd", U"abcabc", U"bc", 7, -1},
+    {"EmptyFromTheStart", U"abc", U"", 0, 0},
+    {"EmptyAtTheEnd", U"abc", U"", 3, 3},
+    {"EmptyFromANegativeStart", U"abc", U"", -3, 0},
+    {"EmptyFromPastTheEnd", U"abc", U"", 4, -1},
+    {"EmptyInTheEmptyText", U"", U"", -1, 0},
+};
+
+class FindTest : public testing::TestWithParam<FindCase> {};
+
+TEST_P(FindTest, FindsTheFirstOccurrenceAtOrAfterTheStart) {
+    const FindCase& c = GetParam();
+    EXPECT_EQ(String(c.text.c_str()).Find(String(c.needle.c_str()), c.from), c.found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, FindTest, testing::ValuesIn(FIND_CASES),
+                         [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
 TEST(Text, IdentityResultsShareTheBuffer) {
     String text(U"shared");
     String lower(U"lower");
