@@ -12,14 +12,16 @@ XVFB = xvfb-run -a -s "-screen 0 1024x768x24 -noreset"
 FUZZ_SECONDS ?= 600
 # CI (which sets CI=true) treats warnings as errors; elsewhere they are shown.
 WERROR = -DVX_WERROR=$(if $(CI),ON,OFF)
+# CMake's generated build would otherwise announce every directory it enters.
+MAKEFLAGS += --no-print-directory
+export JOBS
 
-.PHONY: run test build install deb bench test-sanitize test-stress check-format fuzz clean
+.PHONY: run test build install deb bench test-sanitize test-stress test-fresh check-format fuzz clean
 
 run:
 	@tools/install-deps.sh build
-	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then tools/install-deps.sh test; fi
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorblin-tessels
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then tools/install-deps.sh headless; fi
+	@tools/build.sh $(BUILD_DIR) vorblin-tessels "the game" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@tools/run-game.sh $(BUILD_DIR)/vorblin-tessels
 
 build:
@@ -52,15 +54,16 @@ deb:
 
 test:
 	@tools/install-deps.sh test
-	@$(MAKE) --no-print-directory build
+	@tools/build.sh $(BUILD_DIR) all "the game and its tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
+	@echo "Running the tests under Xvfb"
 	@cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # Leak checking is off: the program's one host and its collected heap live
 # until exit by design.
 test-sanitize:
 	@tools/install-deps.sh test
-	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON $(WERROR) > /dev/null
-	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	@tools/build.sh $(SANITIZE_DIR) all "the sanitized game and tests" -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON $(WERROR)
+	@echo "Running the tests under Xvfb"
 	@cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
@@ -75,9 +78,20 @@ space := $(empty) $(empty)
 test-stress:
 	@tools/install-deps.sh test
 	@cmake -S . -B $(STRESS_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_GC_STRESS=ON $(WERROR) > /dev/null
-	@cmake --build $(STRESS_DIR) -j $(JOBS) --target $(addprefix suite_,$(STRESS_FOLDERS))
+	@echo "Building the stress-mode suites in $(STRESS_DIR)/"
+	@cmake --build $(STRESS_DIR) -j $(JOBS) --target $(addprefix suite_,$(STRESS_FOLDERS)) > $(STRESS_DIR)/build.log 2>&1 \
+	  || { cat $(STRESS_DIR)/build.log; exit 1; }
+	@echo "Running the stress-mode tests under Xvfb"
 	@cd $(STRESS_DIR) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS) -L '^($(subst $(space),|,$(STRESS_FOLDERS)))$$'
+
+# The suite as a new user runs it: in a minimal Debian 12 root (made once and
+# cached), as root and without a display, then the Debian package built,
+# installed, started and removed there. Each argument of test-fresh.sh is one
+# command run in a clean checkout of this commit inside that root.
+test-fresh:
+	@tools/install-deps.sh fresh
+	@tools/test-fresh.sh "make test" "tools/check-package.sh"
 
 # Every C and C++ file against the committed .clang-format.
 check-format:

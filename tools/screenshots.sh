@@ -6,6 +6,7 @@
 set -eu
 build="${1:-build}"
 out="${2:-docs}"
+"$(dirname "$0")/install-deps.sh" screenshots
 mkdir -p "$out"
 
 # A screen of our own: the server picks a free display number and reports it.

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "host/game.h"
 #include "host/sound_file.h"
+#include "tests/support/scratch_dir.h"
 
 class SoundTestHost : public VxGame {
 public:
@@ -18,9 +18,10 @@ public:
     }
 };
 
-// A path in the test's temporary directory, unique to this process.
+// A path in a temporary directory of this process, removed when it ends.
 inline std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "vx_audio_" + std::to_string(getpid()) + "_" + name;
+    static ScratchDir directory("vx-audio");
+    return directory.File(name);
 }
 
 inline String ToString(const std::string& text) { return String::From8Bit(text.c_str()); }

@@ -7,6 +7,7 @@
 
 #include "graphics/context.h"
 #include "graphics/device.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -14,12 +15,11 @@ constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
 constexpr int STAND_IN_SIZE = 16;
 constexpr int STAND_IN_DEPTH = 4;
 
-std::string make_scratch_directory() {
-    // Memory-backed when the machine has it: the fuzzer writes a file per input.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string pattern = std::string(base) + "/vx-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
+// Memory-backed when the machine has it: the fuzzer writes a file per input.
+// The host is never destroyed; this static goes when the process ends.
+const std::string& scratch_directory() {
+    static ScratchDir directory("vx-fuzz", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "");
+    return directory.Path();
 }
 
 // The real device's vertex work on every draw, with no GL underneath: the
@@ -49,7 +49,7 @@ FuzzHost& FuzzHost::Instance() {
     return *host;
 }
 
-FuzzHost::FuzzHost() : directory_(make_scratch_directory()) {}
+FuzzHost::FuzzHost() : directory_(scratch_directory()) {}
 
 String FuzzHost::ResolvePath(const String& path) {
     String prefix(DATA_PREFIX);

@@ -14,7 +14,7 @@
 
 #include "host/glfw_game.h"
 #include "host/key_codes.h"
-#include "tests/game/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 // The GLFW host with the data directory moved to a scratch directory; every
 // other path, and everything else, is the real host's.

@@ -199,11 +199,13 @@ TEST_P(GravityTest, StackClosesAGapOneTilePerFrameLowestFirst) {
     EXPECT_EQ(score, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stacks, GravityTest, testing::Range(1, 5));
+INSTANTIATE_TEST_SUITE_P(Stacks, GravityTest, testing::Range(1, 5),
+                         [](const auto& info) { return "Of" + std::to_string(info.param); });
 
 // ---- The bonus on every tenth triple ----
 
 struct BonusCase {
+    const char* name;
     int clearsBefore;
     WellPicture well;
     int score;
@@ -222,8 +224,11 @@ TEST_P(BonusTest, TenthTripleEarnsOneHundredMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, BonusTest,
-                         testing::Values(BonusCase{8, {"111..."}, 100, 9}, BonusCase{9, {"111..."}, 200, 0},
-                                         BonusCase{8, {"111111"}, 300, 0}, BonusCase{9, {"111111"}, 300, 0}));
+                         testing::Values(BonusCase{"ThreeAfterEight", 8, {"111..."}, 100, 9},
+                                         BonusCase{"ThreeAfterNine", 9, {"111..."}, 200, 0},
+                                         BonusCase{"SixAfterEight", 8, {"111111"}, 300, 0},
+                                         BonusCase{"SixAfterNine", 9, {"111111"}, 300, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RulesTest, ADueBonusIsNotSettled) {
     clearsSinceBonus = CLEARS_FOR_BONUS;

@@ -19,8 +19,8 @@
 #include "host/game.h"
 #include "host/key_codes.h"
 #include "io/stream.h"
-#include "tests/game/scratch_dir.h"
 #include "tests/game/well_picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, PaddingTest,
                          testing::Values(PaddingCase{100, "00100"}, PaddingCase{1200, "01200"},
                                          PaddingCase{54300, "54300"}, PaddingCase{99999, "99999"},
                                          PaddingCase{100000, "99999"}, PaddingCase{1234500, "99999"},
-                                         PaddingCase{50, "00050"}));
+                                         PaddingCase{50, "00050"}),
+                         [](const auto& info) { return "Score" + std::to_string(info.param.score); });
 
 // ---- Name entry ----
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@ struct NameCase {
 };
 
 class NamedColourTest : public testing::TestWithParam<NameCase> {};
+
+// The looked-up name as a test name: other characters become '_', and the
+// empty name is "Empty".
+std::string CaseName(const std::u32string& name) {
+    if (name.empty()) return "Empty";
+    std::string text;
+    for (char32_t c : name) text += c < 128 && std::isalnum(static_cast<int>(c)) ? static_cast<char>(c) : '_';
+    return text;
+}
 
 TEST_P(NamedColourTest, LooksUpThePackedValue) {
     String name(GetParam().name.c_str());
@@ -35,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{U"magenta", 0xFF00FF}, NameCase{U"lightgoldenrodyellow", 0xFAFAD2},
                     NameCase{U"mediumpurple", 0x9370DB}, NameCase{U"darkslategrey", 0x2F4F4F},
                     NameCase{U"lightslategray", 0x778899}, NameCase{U"white", 0xFFFFFF},
-                    NameCase{U"black", 0}));
+                    NameCase{U"black", 0}),
+    [](const auto& info) { return CaseName(info.param.name); });
 
 TEST(Colour, ChannelsAreClamped) {
     EXPECT_EQ(Channels(new c_Color(300, -5, 128)), (std::vector<int>{255, 0, 128}));

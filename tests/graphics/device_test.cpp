@@ -203,7 +203,11 @@ TEST_P(OvalTest, VertexCountFollowsTheTransformedRadii) {
 
 INSTANTIATE_TEST_SUITE_P(Ovals, OvalTest,
                          testing::Values(OvalCase{10, 1, 12}, OvalCase{40, 1, 40}, OvalCase{30, 1, 28},
-                                         OvalCase{4000, 1, 1024}, OvalCase{10, 2, 20}, OvalCase{2, 3, 12}));
+                                         OvalCase{4000, 1, 1024}, OvalCase{10, 2, 20}, OvalCase{2, 3, 12}),
+                         [](const auto& info) {
+                             return "Size" + std::to_string(static_cast<int>(info.param.size)) + "Scale" +
+                                    std::to_string(static_cast<int>(info.param.scale));
+                         });
 
 TEST_F(DeviceTest, OvalStartsAtTheRightmostPointAndRunsUpwards) {
     Device()->DrawOval(10, 20, 40, 40);

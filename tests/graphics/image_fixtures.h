@@ -1,22 +1,20 @@
 // Image files written by the test itself, so each fixture shows exactly the
-// case it tests. Files live in one temporary directory per process.
+// case it tests. Files live in one temporary directory per process, removed
+// when it ends.
 #pragma once
 
 #include <stb/stb_image_write.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "runtime/text.h"
+#include "tests/support/scratch_dir.h"
 
 inline const std::string& FixtureDirectory() {
-    static std::string directory = [] {
-        char pattern[] = "/tmp/vx_graphics_XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    return directory;
+    static ScratchDir directory("vx-graphics");
+    return directory.Path();
 }
 
 // Writes a PNG of w x h pixels of `channels` bytes each and returns its path.

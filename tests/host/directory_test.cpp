@@ -10,21 +10,18 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class MakeDirectoriesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "directory_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        std::fclose(std::fopen((root_ + "/plain").c_str(), "wb"));
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { std::fclose(std::fopen((root_ + "/plain").c_str(), "wb")); }
 
-    std::string root_;
+    ScratchDir scratch_{"vx-directory"};
+    const std::string root_ = scratch_.Path();
 };
 
 TEST_F(MakeDirectoriesTest, MakesEveryMissingLevelPrivateToItsOwner) {

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/scratch_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -59,13 +61,6 @@ bool NoTemporariesIn(const fs::path& directory) {
 
 class FileReplacementTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "replace_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(directory_); }
-
     // Runs the check as the user nobody, in a child process; a directory
     // everyone may write lets that user make its temporaries.
     void AsNobody(fs::perms directory_permissions, const std::function<bool()>& check) {
@@ -78,7 +73,8 @@ protected:
             testing::ExitedWithCode(0), "");
     }
 
-    fs::path directory_;
+    ScratchDir scratch_{"vx-replace"};
+    const fs::path directory_ = scratch_.Path();
 };
 
 struct ReplacementCase {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/glfw_game.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -34,18 +35,13 @@ std::string ApplicationDirectory() { return fs::read_symlink("/proc/self/exe").p
 class HostFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = testing::TempDir() + "host_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
         old_directory_ = fs::current_path();
         fs::current_path(directory_);
     }
-    void TearDown() override {
-        fs::current_path(old_directory_);
-        fs::remove_all(directory_);
-    }
+    void TearDown() override { fs::current_path(old_directory_); }
 
-    fs::path directory_;
+    ScratchDir scratch_{"vx-host-files"};
+    const fs::path directory_ = scratch_.Path();
     fs::path old_directory_;
     VxGlfwGame game_;
 };

@@ -2,11 +2,7 @@
 // catch-up, focus, collection and uncaught exceptions. Time is steered through
 // GLFW's own clock (glfwSetTime) from inside the delegate, so the loop sees
 // exactly the delays a test asks for and never waits on the wall clock.
-#include <fcntl.h>
 #include <unistd.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "tests/host/glfw_fixture.h"
 
@@ -192,29 +188,24 @@ public:
     void HostUpdate() override { throw new ThrowableObject; }
 };
 
-// Runs the game with standard output going to path; never returns normally.
-void RunWithOutputTo(const std::string& path, VxGlfwGame& game) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(fd, STDOUT_FILENO);
+// Runs the game with its standard output on standard error, the stream a
+// death test reads; never returns normally.
+void RunWithOutputOnStderr(VxGlfwGame& game) {
+    dup2(STDERR_FILENO, STDOUT_FILENO);
     game.Run();
     std::exit(0);
 }
 
 TEST_F(HostLoopTest, UncaughtExceptionEndsTheProcessWithStatus255) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    std::string path = testing::TempDir() + "uncaught_output.txt";
     EXPECT_EXIT(
         {
             VxGlfwGame game;
             ReadDesktopMode(game);
             game.SetDelegate(new ThrowingDelegate);
-            RunWithOutputTo(path, game);
+            RunWithOutputOnStderr(game);
         },
-        testing::ExitedWithCode(255), "");
-    std::ifstream output(path);
-    std::stringstream text;
-    text << output.rdbuf();
-    EXPECT_EQ(text.str(), "Talvex Runtime Error : Uncaught Talvex Exception\n");
+        testing::ExitedWithCode(255), "^Talvex Runtime Error : Uncaught Talvex Exception\n$");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "host/glfw_game.h"
 #include "tests/support/environment_entry.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -30,15 +31,10 @@ private:
 
 class SavedFilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = testing::TempDir() + "saved_files_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        fs::create_directory(root_ + "/data");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { fs::create_directory(root_ + "/data"); }
 
-    std::string root_;
+    ScratchDir scratch_{"vx-saved-files"};
+    const std::string root_ = scratch_.Path();
 };
 
 struct PlaceCase {

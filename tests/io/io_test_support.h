@@ -10,18 +10,14 @@
 #include <functional>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "host/game.h"
 #include "io/data_buffer.h"
+#include "tests/support/scratch_dir.h"
 
 class IoTest : public testing::Test {
 protected:
-    std::string Path(const std::string& name) {
-        std::string path = testing::TempDir() + "vx_io_" + std::to_string(getpid()) + "_" + name;
-        made_.push_back(path);
-        return path;
-    }
+    std::string Path(const std::string& name) const { return scratch_.File(name); }
     static std::string Contents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -37,14 +33,11 @@ protected:
     static std::string BytesOf(const VxDataBuffer* buffer) {
         return std::string(reinterpret_cast<const char*>(buffer->data), buffer->length);
     }
-    void TearDown() override {
-        for (const std::string& path : made_) std::remove(path.c_str());
-    }
 
     VxGame host;
 
 private:
-    std::vector<std::string> made_;
+    ScratchDir scratch_{"vx-io"};
 };
 
 // Runs call, which must end in a runtime error: with the debug prompt's input

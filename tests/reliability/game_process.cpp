@@ -25,12 +25,6 @@ namespace {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::string make_directory() {
-    std::string pattern = (fs::temp_directory_path() / "vx-reliability-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "<missing>";
@@ -50,17 +44,11 @@ int decode_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) :
 
 }  // namespace
 
-ScratchInstall::ScratchInstall(bool with_data) : directory_(make_directory()) {
+ScratchInstall::ScratchInstall(bool with_data) {
     fs::copy_file(VX_GAME_EXECUTABLE, Executable());
-    if (with_data) fs::copy(VX_GAME_DATA_DIR, directory_ + "/data", fs::copy_options::recursive);
+    if (with_data) fs::copy(VX_GAME_DATA_DIR, Directory() + "/data", fs::copy_options::recursive);
     // Score files a developer keeps beside the built game are not the test's.
     for (const char* name : {"score_names.dat", "score_data.dat"}) fs::remove(DataFile(name));
-}
-
-ScratchInstall::~ScratchInstall() {
-    std::error_code ignored;
-    fs::permissions(directory_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(directory_, ignored);
 }
 
 void ScratchInstall::WriteDataFile(const std::string& name, const std::string& bytes) const {

@@ -9,24 +9,24 @@
 #include <vector>
 
 #include "tests/support/private_x_server.h"
+#include "tests/support/scratch_dir.h"
 
 class ScratchInstall {
 public:
     // Copies the built executable and, unless with_data is false, its data directory.
     explicit ScratchInstall(bool with_data = true);
-    ~ScratchInstall();
     ScratchInstall(const ScratchInstall&) = delete;
     ScratchInstall& operator=(const ScratchInstall&) = delete;
 
-    const std::string& Directory() const { return directory_; }
-    std::string Executable() const { return directory_ + "/vorblin-tessels"; }
-    std::string DataFile(const std::string& name) const { return directory_ + "/data/" + name; }
+    const std::string& Directory() const { return directory_.Path(); }
+    std::string Executable() const { return Directory() + "/vorblin-tessels"; }
+    std::string DataFile(const std::string& name) const { return Directory() + "/data/" + name; }
     void WriteDataFile(const std::string& name, const std::string& bytes) const;
     // The file's bytes, or "<missing>".
     std::string ReadDataFile(const std::string& name) const;
 
 private:
-    std::string directory_;
+    ScratchDir directory_{"vx-reliability"};
 };
 
 // Where the child's standard input comes from.

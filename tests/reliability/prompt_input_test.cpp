@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 #include "tests/reliability/game_process.h"
@@ -16,11 +15,6 @@ namespace {
 constexpr int EXIT_TIMEOUT_MS = 10000;
 const std::string REPORT = "Talvex Runtime Error : Image already initialized\n\n";
 const std::string HEADER = "{{~~~~}}\n";
-
-std::string scratch_directory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vx-prompt-XXXXXX").string();
-    return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 struct PromptCase {
     const char* name;
@@ -58,20 +52,16 @@ class PromptInputTest : public testing::TestWithParam<PromptCase> {};
 
 TEST_P(PromptInputTest, ReportsThenEndsAsTheInputDecides) {
     const PromptCase& c = GetParam();
-    std::string directory = scratch_directory();
-    ASSERT_FALSE(directory.empty());
-    {
-        ChildProcess probe(PROMPT_PROBE, c.arguments, directory, {}, c.input);
-        if (c.input == Input::Terminal) {
-            ASSERT_TRUE(wait_for_prompt(probe)) << probe.ErrorOutput();
-            if (!c.typed.empty()) probe.TypeOnTerminal(c.typed);
-            if (c.hang_up) probe.CloseTerminal();
-        }
-        EXPECT_EQ(probe.Wait(EXIT_TIMEOUT_MS), c.status);
-        EXPECT_EQ(probe.Output(), c.output);
-        EXPECT_EQ(probe.ErrorOutput().rfind(HEADER, 0), 0u) << probe.ErrorOutput();
+    ScratchDir directory("vx-prompt");
+    ChildProcess probe(PROMPT_PROBE, c.arguments, directory.Path(), {}, c.input);
+    if (c.input == Input::Terminal) {
+        ASSERT_TRUE(wait_for_prompt(probe)) << probe.ErrorOutput();
+        if (!c.typed.empty()) probe.TypeOnTerminal(c.typed);
+        if (c.hang_up) probe.CloseTerminal();
     }
-    std::filesystem::remove_all(directory);
+    EXPECT_EQ(probe.Wait(EXIT_TIMEOUT_MS), c.status);
+    EXPECT_EQ(probe.Output(), c.output);
+    EXPECT_EQ(probe.ErrorOutput().rfind(HEADER, 0), 0u) << probe.ErrorOutput();
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, PromptInputTest, testing::ValuesIn(PROMPT_CASES),

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "game/asset_files.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,27 +35,30 @@ uint32_t Le(const std::vector<uint8_t>& b, size_t at, int size) {
 class AssetsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        scratch = new ScratchDir("vx-assets");
         first = new fs::path(Generate("a"));
         second = new fs::path(Generate("b"));
     }
     static void TearDownTestSuite() {
-        fs::remove_all(first->parent_path());
         delete first;
         delete second;
+        delete scratch;
     }
 
     static fs::path Generate(const std::string& name) {
-        fs::path dir = fs::temp_directory_path() / ("vx_assets_test_" + std::to_string(getpid())) / name;
+        fs::path dir = scratch->File(name);
         fs::create_directories(dir);
         std::string command = std::string(MAKE_ASSETS_PATH) + " " + dir.string();
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return dir;
     }
 
+    static ScratchDir* scratch;
     static fs::path* first;
     static fs::path* second;
 };
 
+ScratchDir* AssetsTest::scratch = nullptr;
 fs::path* AssetsTest::first = nullptr;
 fs::path* AssetsTest::second = nullptr;
 
