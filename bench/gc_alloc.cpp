@@ -35,7 +35,8 @@ Object* make() {
         return new Small<Bytes>;
     }
 }
-constexpr Factory FACTORIES[8] = {make<32>, make<32>, make<40>, make<48>, make<56>, make<32>, make<40>, make<48>};
+constexpr Factory FACTORIES[8] = {make<32>, make<32>, make<40>, make<48>,
+                                  make<56>, make<32>, make<40>, make<48>};
 
 gc_root<Array<Object*>> ring;
 

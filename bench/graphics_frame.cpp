@@ -31,7 +31,6 @@ const char32_t* const TEXT[] = {U"SCORE 0001230 HI 0009990", U"LEVEL 07", U"LINE
 
 }  // namespace
 
-
 namespace {
 
 // The images and the font of the frame, made in memory.

@@ -56,7 +56,8 @@ void BM_Split_U32(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<std::u32string> pieces;
         std::size_t start = 0;
-        for (std::size_t at; (at = text.find(comma, start)) != std::u32string::npos; start = at + comma.size()) {
+        for (std::size_t at; (at = text.find(comma, start)) != std::u32string::npos;
+             start = at + comma.size()) {
             pieces.push_back(text.substr(start, at - start));
         }
         pieces.push_back(text.substr(start));

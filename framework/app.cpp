@@ -127,7 +127,9 @@ void c_GameDelegate::HostMouse(int event, int data, float x, float y, float z) {
     input->MouseEvent(event, data, x, y, z);
 }
 
-void c_GameDelegate::HostTouch(int event, int data, float x, float y) { input->TouchEvent(event, data, x, y); }
+void c_GameDelegate::HostTouch(int event, int data, float x, float y) {
+    input->TouchEvent(event, data, x, y);
+}
 
 void c_GameDelegate::HostMotion(int event, int data, float x, float y, float z) {
     input->MotionEvent(event, data, x, y, z);

@@ -148,7 +148,9 @@ void FillScoreTable() {
     }
 }
 
-bool IsNameChar(int c) { return c > 0 && NAME_CHARS.find(static_cast<char32_t>(c)) != std::u32string_view::npos; }
+bool IsNameChar(int c) {
+    return c > 0 && NAME_CHARS.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
+}
 
 void NameEntryStep() {
     int c = NextChar();

@@ -99,7 +99,8 @@ void DrawTitle() {
     DrawTextAt(String(U"IVIorblin"), 14, 16);
     DrawTextAt(String(U"  Tessels"), 12, 32);
     SetRandomColor();
-    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry) DrawTextAt(TableLine(entry), 0, 100 + 20 * (entry - 1));
+    for (int entry = 1; entry <= TABLE_ENTRIES; ++entry)
+        DrawTextAt(TableLine(entry), 0, 100 + 20 * (entry - 1));
     SetColor(255, 255, 255);
     if (!SecondLook()) return;
     DrawTextAt(String(U"PRESS SPACE"), -2, 320);

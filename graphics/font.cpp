@@ -146,7 +146,9 @@ void draw_line(c_Font* font, const String& text, Pen pen_x, Pen pen_y) {
 
 Pen pen_at(float position) { return static_cast<Pen>(std::clamp(position, -MAX_PEN_START, MAX_PEN_START)); }
 
-Pen aligned(int position, float extent, float align) { return pen_at(static_cast<float>(position) - align * extent); }
+Pen aligned(int position, float extent, float align) {
+    return pen_at(static_cast<float>(position) - align * extent);
+}
 
 }  // namespace
 
@@ -245,7 +247,8 @@ void DrawText(const String& text, int x, int y, float xalign, float yalign) {
 void DrawText(Array<String> lines, int x, int y, float xalign, float yalign) {
     c_Font* font = context->font;
     if (lines.Length() == 0 || !font) return;
-    Pen pen_y = pen_at(static_cast<float>(y) - yalign * font->lineHeight * static_cast<float>(lines.Length()));
+    Pen pen_y =
+        pen_at(static_cast<float>(y) - yalign * font->lineHeight * static_cast<float>(lines.Length()));
     for (const String& line : lines) {
         draw_line(font, line, aligned(x, TextWidth(font, line), xalign), pen_y);
         pen_y = pen_at(static_cast<float>(pen_y) + font->lineHeight);

@@ -31,8 +31,8 @@ void VxGame::GetDate(Array<int> date) {
     std::time_t now = std::time(nullptr);
     std::tm local;
     if (!localtime_r(&now, &local)) return;
-    const int fields[] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                          local.tm_hour,        local.tm_min,     local.tm_sec, 0};
+    const int fields[] = {
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
     int count = std::min(date.Length(), static_cast<int>(std::size(fields)));
     for (int i = 0; i < count; ++i) date[i] = fields[i];
 }

@@ -25,7 +25,9 @@ public:
     virtual void HostMouse(int event, int data, float x, float y, float z) {
         (void)event, (void)data, (void)x, (void)y, (void)z;
     }
-    virtual void HostTouch(int event, int data, float x, float y) { (void)event, (void)data, (void)x, (void)y; }
+    virtual void HostTouch(int event, int data, float x, float y) {
+        (void)event, (void)data, (void)x, (void)y;
+    }
     virtual void HostMotion(int event, int data, float x, float y, float z) {
         (void)event, (void)data, (void)x, (void)y, (void)z;
     }
@@ -114,7 +116,8 @@ public:
     // Decoded 8-bit pixels with the file's own channel count, malloc'd; or null.
     virtual unsigned char* LoadImageData(const String& path, int* width, int* height, int* depth);
     // Interleaved PCM frames, malloc'd; or null with the out-values untouched.
-    virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format, int* hertz);
+    virtual unsigned char* LoadAudioData(const String& path, int* length, int* channels, int* format,
+                                         int* hertz);
     [[noreturn]] virtual void HandleUncaught(ThrowableObject* exception);
     virtual void CollectGarbage();
 

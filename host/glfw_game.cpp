@@ -205,7 +205,8 @@ void VxGlfwGame::SetClipboard(const String& text) {
 String VxGlfwGame::GetClipboard() {
     const char* text = glfwGetClipboardString(window_);
     if (!text) return String();
-    return String::DecodeBytes(reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+    return String::DecodeBytes(reinterpret_cast<const unsigned char*>(text),
+                               static_cast<int>(std::strlen(text)));
 }
 
 int VxGlfwGame::WindowWidth() { return window_width_; }
@@ -257,7 +258,9 @@ Array<VxDisplayMode*> VxGlfwGame::GetDisplayModes() {
     return result;
 }
 
-VxDisplayMode* VxGlfwGame::GetDesktopMode() { return new VxDisplayMode(desktop_mode.width, desktop_mode.height); }
+VxDisplayMode* VxGlfwGame::GetDesktopMode() {
+    return new VxDisplayMode(desktop_mode.width, desktop_mode.height);
+}
 
 void VxGlfwGame::SetSwapInterval(int interval) {
     swap_interval_ = interval;
@@ -268,5 +271,6 @@ void VxGlfwGame::ReadDesktopMode() {
     GLFWmonitor* monitor = glfwGetPrimaryMonitor();
     const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
     if (!mode) return;
-    desktop_mode = {mode->width, mode->height, mode->redBits, mode->greenBits, mode->blueBits, mode->refreshRate};
+    desktop_mode = {mode->width,     mode->height,   mode->redBits,
+                    mode->greenBits, mode->blueBits, mode->refreshRate};
 }

@@ -13,7 +13,8 @@ namespace {
 bool is_png(FILE* file) {
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     unsigned char head[sizeof signature];
-    bool png = std::fread(head, 1, sizeof head, file) == sizeof head && std::memcmp(head, signature, sizeof head) == 0;
+    bool png = std::fread(head, 1, sizeof head, file) == sizeof head &&
+               std::memcmp(head, signature, sizeof head) == 0;
     std::rewind(file);
     return png;
 }

@@ -61,11 +61,12 @@ const JoystickLayout& ChooseJoystickLayout(int axis_count, int button_count) {
     return LAYOUT_C;
 }
 
-void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& state, Array<float> x, Array<float> y,
-                         Array<float> z, Array<bool> buttons) {
+void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& state, Array<float> x,
+                         Array<float> y, Array<float> z, Array<bool> buttons) {
     VX_ASSERT(x.Length() >= 2 && y.Length() >= 2 && z.Length() >= 2 && buttons.Length() >= FRAMEWORK_BUTTONS);
     float values[6] = {};
-    for (int i = 0; i < 6 && layout.axes[i] != JOYSTICK_END; ++i) values[i] = AxisValue(state, layout.axes[i]);
+    for (int i = 0; i < 6 && layout.axes[i] != JOYSTICK_END; ++i)
+        values[i] = AxisValue(state, layout.axes[i]);
     x[0] = values[0], y[0] = values[1], z[0] = values[2];
     x[1] = values[3], y[1] = values[4], z[1] = values[5];
     for (int i = 0; i < FRAMEWORK_BUTTONS; ++i) buttons[i] = false;
@@ -74,8 +75,8 @@ void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& stat
     }
 }
 
-bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons, int button_count, Array<float> x,
-                 Array<float> y, Array<float> z, Array<bool> framework_buttons) {
+bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons, int button_count,
+                 Array<float> x, Array<float> y, Array<float> z, Array<bool> framework_buttons) {
     if (!axes || !buttons) return false;
     JoystickState state{axes, axis_count, buttons, button_count};
     ApplyJoystickLayout(ChooseJoystickLayout(axis_count, button_count), state, x, y, z, framework_buttons);

@@ -12,11 +12,11 @@ constexpr int JOYSTICK_END = 999;
 
 // An axis source is a kind plus an index in the low 4 bits.
 enum JoystickAxisKind {
-    AXIS_PLAIN = 0,        // axis[index]
-    AXIS_TO_UNIT = 16,     // (1 + axis[index]) / 2
-    AXIS_TO_UNIT_INV = 32, // (1 - axis[index]) / 2
-    AXIS_NEGATED = 64,     // -axis[index]
-    AXIS_FROM_BUTTON = 128 // 1 when button[index] is pressed, else 0
+    AXIS_PLAIN = 0,         // axis[index]
+    AXIS_TO_UNIT = 16,      // (1 + axis[index]) / 2
+    AXIS_TO_UNIT_INV = 32,  // (1 - axis[index]) / 2
+    AXIS_NEGATED = 64,      // -axis[index]
+    AXIS_FROM_BUTTON = 128  // 1 when button[index] is pressed, else 0
 };
 
 struct JoystickLayout {
@@ -39,10 +39,10 @@ struct JoystickState {
 const JoystickLayout& ChooseJoystickLayout(int axis_count, int button_count);
 
 // Fills x[0..1], y[0..1], z[0..1] and buttons[0..31] from state through layout.
-void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& state, Array<float> x, Array<float> y,
-                         Array<float> z, Array<bool> buttons);
+void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& state, Array<float> x,
+                         Array<float> y, Array<float> z, Array<bool> buttons);
 
 // Maps what GLFW reported through the layout its counts select. False, with
 // nothing written, when GLFW reported no axes or no buttons.
-bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons, int button_count, Array<float> x,
-                 Array<float> y, Array<float> z, Array<bool> framework_buttons);
+bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons, int button_count,
+                 Array<float> x, Array<float> y, Array<float> z, Array<bool> framework_buttons);

@@ -82,7 +82,8 @@ String VxGlfwGame::ResolvePath(const String& path) {
         return application_directory_ + String(U"/data/") + path.Slice(data_prefix.Length());
     }
     if (path.StartsWith(internal_prefix)) {
-        if (internal_directory_.Length() == 0) internal_directory_ = application_directory_ + String(U"/internal");
+        if (internal_directory_.Length() == 0)
+            internal_directory_ = application_directory_ + String(U"/internal");
         return internal_directory_ + String(U"/") + path.Slice(internal_prefix.Length());
     }
     if (path.StartsWith(external_prefix)) {

@@ -1,11 +1,11 @@
 #include "host/sound_file.h"
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-#include <vorbis/vorbisfile.h>
 
 #include "host/glfw_game.h"
 

@@ -74,9 +74,13 @@ public:
         explicit Rep(gc_object::static_tag tag) : gc_object(tag, GC_PERMANENT), length(0) {}
 
         template <class U>
-        static void MarkElement(const gc_ref<U>& element) { gc_mark_now(element.get()); }
+        static void MarkElement(const gc_ref<U>& element) {
+            gc_mark_now(element.get());
+        }
         template <class U>
-        static void MarkElement(const Array<U>& element) { gc_mark_now(element.rep()); }
+        static void MarkElement(const Array<U>& element) {
+            gc_mark_now(element.rep());
+        }
     };
     static_assert(sizeof(Rep) == Rep::HEADER_BYTES, "length must sit in the header's tail");
 

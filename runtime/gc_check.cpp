@@ -52,7 +52,8 @@ ListTotals WalkList(const char* name, const gc_object* sentinel, Expect expect,
 }
 
 void ExpectBytes(const char* counter, int64_t counted, int64_t actual, std::ostream& problems) {
-    if (counted != actual) problems << counter << " is " << counted << " but the lists hold " << actual << "\n";
+    if (counted != actual)
+        problems << counter << " is " << counted << " but the lists hold " << actual << "\n";
 }
 
 std::ostream* probe_problems = nullptr;

@@ -5,7 +5,6 @@
 //   sfml_peer DATA_DIR title|full
 #include <SFML/Audio.hpp>
 #include <SFML/Graphics.hpp>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,7 +20,8 @@ constexpr int GLYPH_COUNT = 92;
 constexpr int BIRD = 8;
 const sf::Vector2f ORIGIN(20, 8);
 const char* const SOUNDS[] = {"summ.wav", "put.wav", "remix.wav", "gameover.wav", "bonus.wav"};
-const sf::Vector2i BIRDS[] = {{128, 32}, {136, 32}, {136, 40}, {120, 40}, {160, 32}, {168, 32}, {168, 40}, {152, 40}};
+const sf::Vector2i BIRDS[] = {{128, 32}, {136, 32}, {136, 40}, {120, 40},
+                              {160, 32}, {168, 32}, {168, 40}, {152, 40}};
 
 uint32_t seed = 1234;
 
@@ -49,7 +49,8 @@ struct Peer {
         for (char c : text) {
             int glyph = static_cast<unsigned char>(c) - GLYPH_FIRST;
             if (glyph >= 0 && glyph < GLYPH_COUNT) {
-                Image(font, {glyph * glyph_width, 0, glyph_width, static_cast<int>(font.getSize().y)}, x, y, color);
+                Image(font, {glyph * glyph_width, 0, glyph_width, static_cast<int>(font.getSize().y)}, x, y,
+                      color);
             }
             x += glyph_width;
         }
@@ -103,7 +104,8 @@ struct Peer {
         Birds(elapsed_ms);
         Grid();
         for (int row = 0; row < ROWS && full; ++row) {
-            for (int column = 0; column < COLUMNS; ++column) Tile((column + 2 * row) % TILE_KINDS + 1, column, row);
+            for (int column = 0; column < COLUMNS; ++column)
+                Tile((column + 2 * row) % TILE_KINDS + 1, column, row);
         }
         if (!full) {
             for (int row = -1; row >= -3; --row) Tile(1, 3, row);
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
     window.setFramerateLimit(12);
     Peer peer{window, {}, {}, {}, {}, {}, 0, 0};
     if (!peer.back.loadFromFile(data + "/back.png") || !peer.birds.loadFromFile(data + "/birds.png") ||
-        !peer.tiles.loadFromFile(data + "/slk_pixmonsis2.png") || !peer.font.loadFromFile(data + "/silokfont.png")) {
+        !peer.tiles.loadFromFile(data + "/slk_pixmonsis2.png") ||
+        !peer.font.loadFromFile(data + "/silokfont.png")) {
         return 1;
     }
     peer.glyph_width = static_cast<int>(peer.font.getSize().x) / GLYPH_COUNT;

@@ -13,8 +13,8 @@
  * VX_PROBE_REPORT  file to which one result line is appended at exit
  */
 #define _GNU_SOURCE
-#include <X11/Xlib.h>
 #include <GL/glx.h>
+#include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -56,8 +56,10 @@ static void report_and_exit(long window_frames) {
     const char* path = getenv("VX_PROBE_REPORT");
     FILE* out = path ? fopen(path, "a") : stderr;
     if (out) {
-        fprintf(out, "startup_ms=%.2f startup_cpu_ms=%.2f frames=%ld cpu_ms=%.2f wall_s=%.3f maxrss_kb=%ld sleeps=%ld\n", startup_ms, startup_cpu_ms,
-                window_frames, cpu * 1e3, wall, usage.ru_maxrss, switches);
+        fprintf(out,
+                "startup_ms=%.2f startup_cpu_ms=%.2f frames=%ld cpu_ms=%.2f wall_s=%.3f maxrss_kb=%ld "
+                "sleeps=%ld\n",
+                startup_ms, startup_cpu_ms, window_frames, cpu * 1e3, wall, usage.ru_maxrss, switches);
         if (out != stderr) fclose(out);
     }
     _exit(0);
@@ -135,4 +137,6 @@ static __GLXextFuncPtr wrapped_proc(const char* real_name, const GLubyte* name) 
 
 __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) { return wrapped_proc("glXGetProcAddress", name); }
 
-__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) { return wrapped_proc("glXGetProcAddressARB", name); }
+__GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
+    return wrapped_proc("glXGetProcAddressARB", name);
+}

@@ -70,7 +70,8 @@ public:
         return DrawSurfaceRect(surface, x, y, 0, 0, surface->Width(), surface->Height());
     }
 
-    int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW, int srcH) override {
+    int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
+                        int srcH) override {
         float u0 = srcX * surface->uscale, v0 = srcY * surface->vscale;
         float u1 = (srcX + srcW) * surface->uscale, v1 = (srcY + srcH) * surface->vscale;
         glEnable(GL_TEXTURE_2D);
@@ -134,8 +135,9 @@ class BenchApp : public c_MyApp {
 public:
     int Create() override {
         if (device_kind != Device::BATCHING) {
-            gxtkGraphics* graphics = device_kind == Device::NAIVE ? static_cast<gxtkGraphics*>(new NaiveGraphics)
-                                                                  : new DiscardingGraphics;
+            gxtkGraphics* graphics = device_kind == Device::NAIVE
+                                         ? static_cast<gxtkGraphics*>(new NaiveGraphics)
+                                         : new DiscardingGraphics;
             theDelegate->graphics = graphics;
             SetGraphicsDevice(graphics);
         }
@@ -183,7 +185,8 @@ public:
     }
 
     void CollectGarbage() override {
-        stats.allocated += gc_new_bytes >= bytes_after_step_ ? gc_new_bytes - bytes_after_step_ : gc_new_bytes;
+        stats.allocated +=
+            gc_new_bytes >= bytes_after_step_ ? gc_new_bytes - bytes_after_step_ : gc_new_bytes;
         int colour = gc_unmarked_colour;
         int marked = gc_marked_bytes;
         double start = ThreadSeconds();
@@ -261,7 +264,8 @@ std::vector<KeyPress> ReadRecording(const char* path, long* ticks) {
     if (!in) return presses;
     if (std::fscanf(in, "ticks %ld", ticks) != 1) *ticks = 0;
     KeyPress press;
-    while (std::fscanf(in, "%ld %d %d", &press.tick, &press.event, &press.data) == 3) presses.push_back(press);
+    while (std::fscanf(in, "%ld %d %d", &press.tick, &press.event, &press.data) == 3)
+        presses.push_back(press);
     std::fclose(in);
     return presses;
 }
@@ -290,10 +294,11 @@ int Replay(const char* path) {
     }
     double seconds = ThreadSeconds() - start;
     const StepStats& s = host->stats;
-    std::printf("ticks=%ld steps=%ld cycles=%ld alloc_bytes_per_tick=%.0f tick_us=%.1f step_mean_us=%.2f "
-                "step_max_us=%.1f step_max_at=%ld steps_over_1ms=%ld most_marked_bytes=%d collector_share=%.3f\n",
-                ticks, s.steps, s.cycles, static_cast<double>(s.allocated) / ticks, seconds / ticks * 1e6,
-                s.total / s.steps * 1e6, s.longest * 1e6, s.longest_at, s.over_1ms, s.most_marked, s.total / seconds);
+    std::printf(
+        "ticks=%ld steps=%ld cycles=%ld alloc_bytes_per_tick=%.0f tick_us=%.1f step_mean_us=%.2f "
+        "step_max_us=%.1f step_max_at=%ld steps_over_1ms=%ld most_marked_bytes=%d collector_share=%.3f\n",
+        ticks, s.steps, s.cycles, static_cast<double>(s.allocated) / ticks, seconds / ticks * 1e6,
+        s.total / s.steps * 1e6, s.longest * 1e6, s.longest_at, s.over_1ms, s.most_marked, s.total / seconds);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -31,9 +31,9 @@ struct Event {
 struct TickExpectation {
     const char* name;
     std::vector<Event> events;
-    std::vector<int> held;           // keys that must read as down after the events
+    std::vector<int> held;                  // keys that must read as down after the events
     std::vector<std::pair<int, int>> hits;  // (key, hit count) in the tick
-    std::vector<int> chars;          // characters NextChar hands out, in order
+    std::vector<int> chars;                 // characters NextChar hands out, in order
 };
 
 class InputDeviceTest : public testing::Test {

@@ -1,6 +1,5 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>

@@ -48,6 +48,8 @@ TEST_P(CorpusReplay, EveryInputIsHandled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, CorpusReplay, testing::ValuesIn(CORPORA),
-                         [](const testing::TestParamInfo<Corpus>& info) { return std::string(info.param.directory); });
+                         [](const testing::TestParamInfo<Corpus>& info) {
+                             return std::string(info.param.directory);
+                         });
 
 }  // namespace

@@ -22,14 +22,12 @@ int FuzzWavFile(const uint8_t* data, size_t size);
 int FuzzOggFile(const uint8_t* data, size_t size);
 
 #ifdef VX_LIBFUZZER
-#define VX_FUZZ_ENTRY(function)                                                      \
-    extern "C" int LLVMFuzzerInitialize(int*, char***) {                             \
-        gc_init();                                                                   \
-        return 0;                                                                    \
-    }                                                                                \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {        \
-        return function(data, size);                                                 \
-    }
+#define VX_FUZZ_ENTRY(function)                          \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) { \
+        gc_init();                                       \
+        return 0;                                        \
+    }                                                    \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return function(data, size); }
 #else
 #define VX_FUZZ_ENTRY(function)
 #endif

@@ -1,9 +1,10 @@
 #include "tests/fuzz/fuzz_host.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "graphics/context.h"
 #include "graphics/device.h"
@@ -30,7 +31,8 @@ public:
     int Clear(float, float, float) override { return 0; }
     int SetBlend(int) override { return 0; }
     int SetScissor(int, int, int, int) override { return 0; }
-    int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW, int srcH) override {
+    int DrawSurfaceRect(gxtkSurface* surface, float x, float y, int srcX, int srcY, int srcW,
+                        int srcH) override {
         gxtkGraphics::DrawSurfaceRect(surface, x, y, srcX, srcY, srcW, srcH);
         vertCount = 0;
         return 0;

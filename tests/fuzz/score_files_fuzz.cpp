@@ -61,7 +61,8 @@ bool well_formed(const Table& table, int entry) {
 
 bool same_well_formed_entries(const Table& saved, const Table& read) {
     for (int entry = 1; entry <= TABLE_ENTRIES && well_formed(saved, entry); ++entry) {
-        if (saved.names[entry] != read.names[entry] || saved.values[entry] != read.values[entry]) return false;
+        if (saved.names[entry] != read.names[entry] || saved.values[entry] != read.values[entry])
+            return false;
     }
     return true;
 }

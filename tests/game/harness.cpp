@@ -88,7 +88,8 @@ void GameHarness::CapturePixels() {
     for (int y = 0; y < height_; ++y) {
         const unsigned char* row = &rgba[static_cast<size_t>(height_ - 1 - y) * width_ * 4];
         for (int x = 0; x < width_; ++x) {
-            pixels_[static_cast<size_t>(y) * width_ + x] = row[x * 4] << 16 | row[x * 4 + 1] << 8 | row[x * 4 + 2];
+            pixels_[static_cast<size_t>(y) * width_ + x] =
+                row[x * 4] << 16 | row[x * 4 + 1] << 8 | row[x * 4 + 2];
         }
     }
 }

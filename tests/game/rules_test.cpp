@@ -109,7 +109,8 @@ TEST_P(LineRunTest, ClearsWholeTriplesInWalkOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, LineRunTest,
-                         testing::Combine(testing::ValuesIn(DIRECTIONS), testing::Range(3, 7), testing::Values(1, 6)),
+                         testing::Combine(testing::ValuesIn(DIRECTIONS), testing::Range(3, 7),
+                                          testing::Values(1, 6)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "Of" +
                                     std::to_string(std::get<1>(info.param)) + "Kind" +
@@ -133,16 +134,8 @@ const FrameCase FRAME_CASES[] = {
     {"TwoEqualAreNoLine", {"11.1.."}, 1, {"11.1.."}, 0},
     // The corner tile lies on a row and a column: the row, found first,
     // takes it, and the column keeps its two other tiles, which then settle.
-    {"HorizontalBeforeVertical",
-     {"1.....", "1.....", "111..."},
-     1,
-     {"1.....", "......", "1....."},
-     100},
-    {"VerticalBeforeDiagonal",
-     {"3.....", "33....", "323..."},
-     1,
-     {"......", ".3....", ".23..."},
-     100},
+    {"HorizontalBeforeVertical", {"1.....", "1.....", "111..."}, 1, {"1.....", "......", "1....."}, 100},
+    {"VerticalBeforeDiagonal", {"3.....", "33....", "323..."}, 1, {"......", ".3....", ".23..."}, 100},
     // Tiles that fall in one frame are tested again in the next.
     {"ChainNeedsTheNextFrame", {".22...", "2111.."}, 1, {"......", "222..."}, 100},
     {"ChainScoresAgain", {".22...", "2111.."}, 2, {"......", "......"}, 200},

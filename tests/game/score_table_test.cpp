@@ -3,8 +3,8 @@
 // scratch directory of the test.
 #include "game/score_table.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,10 +139,12 @@ struct EnterCase {
 };
 
 const EnterCase ENTER_CASES[] = {
-    {"AboveAll", 2000, "newaaabbbcccdddeeefffggghhhiii", "02000010000090000800007000060000500004000030000200"},
+    {"AboveAll", 2000, "newaaabbbcccdddeeefffggghhhiii",
+     "02000010000090000800007000060000500004000030000200"},
     {"BetweenMovesTheRestDown", 950, "aaanewbbbcccdddeeefffggghhhiii",
      "01000009500090000800007000060000500004000030000200"},
-    {"TieGoesBelow", 1000, "aaanewbbbcccdddeeefffggghhhiii", "01000010000090000800007000060000500004000030000200"},
+    {"TieGoesBelow", 1000, "aaanewbbbcccdddeeefffggghhhiii",
+     "01000010000090000800007000060000500004000030000200"},
     {"TieWithTheTenthMakesNoPlace", 100, FULL_NAMES, FULL_SCORES},
     {"BelowTheTenthMakesNoPlace", 50, FULL_NAMES, FULL_SCORES},
 };
@@ -208,11 +210,24 @@ struct EditedFileCase {
 };
 
 const EditedFileCase EDITED_FILE_CASES[] = {
-    {"ShortNameIsPadded", "abcdefgh", "009000080000700", "abcdefgh zz9", "00900008000070000600",
+    {"ShortNameIsPadded",
+     "abcdefgh",
+     "009000080000700",
+     "abcdefgh zz9",
+     "00900008000070000600",
      {"abc 900", "def 800", "gh  700", "zz9 600"}},
-    {"UnscoredEntryInTheMiddleIsDropped", "abcdefghi", "00900xxxxx00700", "abczz9ghi", "009000060000700",
+    {"UnscoredEntryInTheMiddleIsDropped",
+     "abcdefghi",
+     "00900xxxxx00700",
+     "abczz9ghi",
+     "009000060000700",
      {"abc 900", "zz9 600", "ghi 700", " 0"}},
-    {"NamesBeyondTheScoresAreDropped", "abcdefghi", "00900", "abczz9", "0090000600", {"abc 900", "zz9 600", " 0"}},
+    {"NamesBeyondTheScoresAreDropped",
+     "abcdefghi",
+     "00900",
+     "abczz9",
+     "0090000600",
+     {"abc 900", "zz9 600", " 0"}},
 };
 
 class EditedFileTest : public ScoreTableTest, public testing::WithParamInterface<EditedFileCase> {};

@@ -253,7 +253,8 @@ TEST_F(FontFileTest, GeometryOutOfRangeDefinesNoGlyph) {
         for (const char* value : {"2147483647", "-2147483648", "65537", "-65537"}) {
             std::string line = std::string("char id=65 ") + key + "=" + value + "\n";
             SCOPED_TRACE(line);
-            c_Font* font = Load("range.txt", "common lineHeight=8 pages=1\n" + line + "char id=65 xadvance=3\n");
+            c_Font* font =
+                Load("range.txt", "common lineHeight=8 pages=1\n" + line + "char id=65 xadvance=3\n");
             EXPECT_EQ(BoxOf(font, 65).xadvance, 3) << "the next definition is the first valid one";
         }
     }

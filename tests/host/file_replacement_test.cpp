@@ -4,8 +4,8 @@
 // write any file.
 #include "host/file_replacement.h"
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,7 +102,8 @@ const ReplacementCase REPLACEMENT_CASES[] = {
     {"AnOldFileKeepsItsPermissions",
      [](const fs::path& d) {
          WriteFile(d / "scores", "old");
-         fs::permissions(d / "scores", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+         fs::permissions(d / "scores",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
      },
      true,
      [](const fs::path& d) {
@@ -121,8 +122,8 @@ const ReplacementCase REPLACEMENT_CASES[] = {
          EXPECT_TRUE(fs::is_symlink(d / "scores"));
          EXPECT_EQ(ReadFile(d / "real" / "kept"), "new scores");
      }},
-    {"ALinkToNothingYetGetsItsTarget", [](const fs::path& d) { fs::create_symlink(d / "made", d / "scores"); },
-     true,
+    {"ALinkToNothingYetGetsItsTarget",
+     [](const fs::path& d) { fs::create_symlink(d / "made", d / "scores"); }, true,
      [](const fs::path& d) {
          EXPECT_TRUE(fs::is_symlink(d / "scores"));
          EXPECT_EQ(ReadFile(d / "made"), "new scores");
@@ -170,8 +171,8 @@ TEST_F(FileReplacementTest, AGroupIsReplacedWholeOrNotAtAll) {
     AsNobody(fs::perms::all | fs::perms::sticky_bit, [this] {
         WriteFile(directory_ / "first", "old first");
         if (ReplaceGroup(directory_, {"first", "second"}) != 1) return false;
-        return ReadFile(directory_ / "first") == "old first" && ReadFile(directory_ / "second") == "old second" &&
-               NoTemporariesIn(directory_);
+        return ReadFile(directory_ / "first") == "old first" &&
+               ReadFile(directory_ / "second") == "old second" && NoTemporariesIn(directory_);
     });
 }
 

@@ -58,8 +58,8 @@ public:
         Record("key " + std::to_string(event) + " " + std::to_string(data));
     }
     void HostMouse(int event, int data, float x, float y, float z) override {
-        Record("mouse " + std::to_string(event) + " " + std::to_string(data) + " " + Number(x) + " " + Number(y) +
-               " " + Number(z));
+        Record("mouse " + std::to_string(event) + " " + std::to_string(data) + " " + Number(x) + " " +
+               Number(y) + " " + Number(z));
     }
 
     int Count(const std::string& entry) const {

@@ -1,8 +1,8 @@
 // The three joystick layouts on prepared GLFW axis and button arrays.
+#include "host/joystick.h"
+
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-
-#include "host/joystick.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ TEST(HostJoystickTest, LayoutsAreChosenByAxisAndButtonCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mapped out;
-        ASSERT_TRUE(MapJoystick(axes, c.axis_count, c.buttons.data(), static_cast<int>(c.buttons.size()), out.x,
-                                out.y, out.z, out.buttons));
+        ASSERT_TRUE(MapJoystick(axes, c.axis_count, c.buttons.data(), static_cast<int>(c.buttons.size()),
+                                out.x, out.y, out.z, out.buttons));
         EXPECT_EQ(out.Axes(), c.axes);
         EXPECT_EQ(out.Pressed(), c.pressed);
     }
@@ -70,7 +70,8 @@ TEST(HostJoystickTest, NoAxesOrNoButtonsReadsAsNoJoystick) {
 // joystick reports, at either end, read as released; a missing axis reads 0.
 TEST(HostJoystickTest, ButtonAndAxisNumbersOutsideTheJoystickReadAsZero) {
     JoystickLayout layout{};
-    layout.axes = {AXIS_TO_UNIT | 9, AXIS_TO_UNIT_INV | 0, AXIS_NEGATED | 1, AXIS_FROM_BUTTON | 2, JOYSTICK_END, 5};
+    layout.axes = {AXIS_TO_UNIT | 9,     AXIS_TO_UNIT_INV | 0, AXIS_NEGATED | 1,
+                   AXIS_FROM_BUTTON | 2, JOYSTICK_END,         5};
     layout.buttons.fill(JOYSTICK_END);
     const int numbers[] = {-1, -4, -5, 4, 2, 3};
     std::copy(std::begin(numbers), std::end(numbers), layout.buttons.begin());

@@ -250,7 +250,8 @@ TEST_F(HostWindowTest, DisplayModesAreThePrimaryMonitorsSixtyHertzModes) {
     const GLFWvidmode* modes = glfwGetVideoModes(glfwGetPrimaryMonitor(), &count);
     std::vector<std::pair<int, int>> expected;
     for (int i = 0; i < count; ++i) {
-        if (modes[i].refreshRate == 0 || modes[i].refreshRate == 60) expected.push_back({modes[i].width, modes[i].height});
+        if (modes[i].refreshRate == 0 || modes[i].refreshRate == 60)
+            expected.push_back({modes[i].width, modes[i].height});
     }
     Array<VxDisplayMode*> result = game.GetDisplayModes();
     std::vector<std::pair<int, int>> actual;

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(EveryFile, AssetFaultTest,
                          testing::Combine(testing::ValuesIn(AssetFiles()), testing::ValuesIn(FAULT_KINDS)),
                          [](const testing::TestParamInfo<AssetFault>& info) {
                              std::string name = std::get<1>(info.param).name + std::string("_");
-                             for (char c : std::get<0>(info.param)) name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : std::get<0>(info.param))
+                                 name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 

@@ -40,7 +40,8 @@ std::string garbage_like(const std::string& bytes) {
     return noise;
 }
 
-void rewrite_assets(const ScratchInstall& install, const std::function<std::string(const std::string&)>& change) {
+void rewrite_assets(const ScratchInstall& install,
+                    const std::function<std::string(const std::string&)>& change) {
     for (const std::string& name : AssetFiles()) {
         install.WriteDataFile(name, change(install.ReadDataFile(name)));
     }
@@ -68,7 +69,11 @@ struct FaultCase {
 const std::vector<std::string> NULL_AUDIO{"ALSOFT_DRIVERS=null"};
 
 const FaultCase FAULT_CASES[] = {
-    {"AssetsMissing", true, [](const ScratchInstall& i) { remove_assets(i); return NULL_AUDIO; },
+    {"AssetsMissing", true,
+     [](const ScratchInstall& i) {
+         remove_assets(i);
+         return NULL_AUDIO;
+     },
      "Error - Unable to load image: glint_font.png"},
     {"AssetsEmpty", true,
      [](const ScratchInstall& i) {
@@ -92,13 +97,15 @@ const FaultCase FAULT_CASES[] = {
      "Error - Unable to load image: birds.png"},
     {"NoAudioDevice", true,
      [](const ScratchInstall& i) {
-         return std::vector<std::string>{"ALSOFT_DRIVERS=", "ALSOFT_CONF=" + write_openal_config(i, "[general]\ndrivers=none\n")};
+         return std::vector<std::string>{
+             "ALSOFT_DRIVERS=", "ALSOFT_CONF=" + write_openal_config(i, "[general]\ndrivers=none\n")};
      },
      "OpenAl error: "},
     {"TwoAudioSources", true,
      [](const ScratchInstall& i) {
-         return std::vector<std::string>{"ALSOFT_DRIVERS=",
-                                         "ALSOFT_CONF=" + write_openal_config(i, "[general]\ndrivers=null\nsources=2\n")};
+         return std::vector<std::string>{
+             "ALSOFT_DRIVERS=",
+             "ALSOFT_CONF=" + write_openal_config(i, "[general]\ndrivers=null\nsources=2\n")};
      },
      ""},
 };
@@ -139,6 +146,8 @@ TEST_P(GameFaultTest, GameRunsAndClosesWithStatusZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, GameFaultTest, testing::ValuesIn(FAULT_CASES),
-                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FaultCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -58,7 +58,8 @@ void ScratchInstall::WriteDataFile(const std::string& name, const std::string& b
 std::string ScratchInstall::ReadDataFile(const std::string& name) const { return read_file(DataFile(name)); }
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& directory, const std::vector<std::string>& environment, Input input)
+                           const std::string& directory, const std::vector<std::string>& environment,
+                           Input input)
     : output_path_(directory + "/stdout.txt"), error_path_(directory + "/stderr.txt") {
     std::vector<std::string> entries = environment;
     for (char** entry = environ; *entry; ++entry) {
@@ -87,10 +88,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         unlockpt(terminal_);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, ptsname(terminal_), O_RDWR, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output_path_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_path_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);

@@ -38,8 +38,8 @@ public:
     // entries ("NAME=value"); standard output and error go to files in that
     // directory. With Input::Terminal the child's standard input is the slave
     // side of a new pseudo-terminal.
-    ChildProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
-                 const std::vector<std::string>& environment, Input input);
+    ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& directory, const std::vector<std::string>& environment, Input input);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

@@ -16,17 +16,10 @@ struct FormatCase {
 };
 
 const FormatCase FORMAT_CASES[] = {
-    {"rgba.png", true},
-    {"grey.png", true},
-    {"interlaced.png", true},
-    {"truncated.png", false},
-    {"img.jpg", false},
-    {"jpeg_huffman_overflow.jpg", false},
-    {"pal.gif", false},
-    {"img.bmp", false},
-    {"img.tga", false},
-    {"img.psd", false},
-    {"img.ppm", false},
+    {"rgba.png", true},       {"grey.png", true}, {"interlaced.png", true},
+    {"truncated.png", false}, {"img.jpg", false}, {"jpeg_huffman_overflow.jpg", false},
+    {"pal.gif", false},       {"img.bmp", false}, {"img.tga", false},
+    {"img.psd", false},       {"img.ppm", false},
 };
 
 class ImageFormatTest : public testing::TestWithParam<FormatCase> {};

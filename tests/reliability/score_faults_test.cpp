@@ -112,7 +112,8 @@ class ReadOnlyMount {
 public:
     explicit ReadOnlyMount(const std::string& path) : path_(path) {
         mounted_ = mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
-        if (mounted_ && mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        if (mounted_ &&
+            mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
             umount(path.c_str());
             mounted_ = false;
         }
@@ -191,7 +192,8 @@ TEST_F(ReadOnlyDataTest, PlayersDirectoryThatCannotBeMadeGivesTheOneLine) {
     play_to_name_entry(game_);
     testing::internal::CaptureStdout();
     type_name_and_enter(game_, "xyz");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "High scores not saved: cannot write score_names.dat\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "High scores not saved: cannot write score_names.dat\n");
     ExpectNewEntryInMemory();
     ExpectOldFilesIntact();
     game_.Step();

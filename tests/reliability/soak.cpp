@@ -93,7 +93,8 @@ private:
         }
         if (enteringName == 1) {
             uint32_t pick = script_.Next(sizeof NAME_CHARS + 1);
-            int c = pick < sizeof NAME_CHARS - 1 ? NAME_CHARS[pick] : (pick % 2 ? CHAR_BACKSPACE : CHAR_ENTER);
+            int c =
+                pick < sizeof NAME_CHARS - 1 ? NAME_CHARS[pick] : (pick % 2 ? CHAR_BACKSPACE : CHAR_ENTER);
             Key(EVENT_KEY_CHAR, c);
             return;
         }
@@ -125,12 +126,13 @@ int main(int argc, char** argv) {
     GameHarness data;
     Soak soak(data.Data().Path());
     soak.Start();
-    std::printf("%10s %10s %12s %12s %10s %8s\n", "tick", "rss_kib", "live_bytes", "new_bytes", "full_gcs", "games");
+    std::printf("%10s %10s %12s %12s %10s %8s\n", "tick", "rss_kib", "live_bytes", "new_bytes", "full_gcs",
+                "games");
     for (long tick = 1; tick <= ticks; ++tick) {
         soak.Tick(tick);
         if (tick % SAMPLE_EVERY == 0 || tick == ticks) {
-            std::printf("%10ld %10ld %12d %12d %10ld %8ld\n", tick, resident_kib(), gc_live_bytes, gc_new_bytes,
-                        soak.FullCollections(), soak.GamesStarted());
+            std::printf("%10ld %10ld %12d %12d %10ld %8ld\n", tick, resident_kib(), gc_live_bytes,
+                        gc_new_bytes, soak.FullCollections(), soak.GamesStarted());
             std::fflush(stdout);
         }
     }

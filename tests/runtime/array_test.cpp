@@ -1,8 +1,9 @@
+#include "runtime/array.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "runtime/array.h"
 #include "runtime/gc_check.h"
 #include "tests/runtime/heap_fixture.h"
 
@@ -18,9 +19,9 @@ TYPED_TEST_SUITE(EmptyBuffer, ElementTypes);
 
 TYPED_TEST(EmptyBuffer, EveryEmptyResultIsThePermanentBuffer) {
     Array<TypeParam> shared;
-    const Array<TypeParam> results[] = {Array<TypeParam>(0), Array<TypeParam>(-1), Array<TypeParam>(3).Slice(2, 1),
-                                        Array<TypeParam>(3).Resize(0), Array<TypeParam>(3).Resize(-4),
-                                        Array<TypeParam>(3).Slice(3)};
+    const Array<TypeParam> results[] = {
+        Array<TypeParam>(0),           Array<TypeParam>(-1),           Array<TypeParam>(3).Slice(2, 1),
+        Array<TypeParam>(3).Resize(0), Array<TypeParam>(3).Resize(-4), Array<TypeParam>(3).Slice(3)};
     for (const auto& result : results) EXPECT_TRUE(result.SameBuffer(shared));
     EXPECT_EQ(shared.Length(), 0);
     EXPECT_EQ(shared.rep()->flags & GC_COLOUR_MASK, GC_PERMANENT);
@@ -45,10 +46,12 @@ TEST(Array, SliceClampsBothEnds) {
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {1, 3, {1, 2}}, {3, 1, {}}, {-2, 10, {0, 1, 2, 3, 4}}, {0, 5, {0, 1, 2, 3, 4}}, {4, 99, {4}}, {5, 5, {}},
+        {1, 3, {1, 2}},          {3, 1, {}},   {-2, 10, {0, 1, 2, 3, 4}},
+        {0, 5, {0, 1, 2, 3, 4}}, {4, 99, {4}}, {5, 5, {}},
     };
     Array<int> source{0, 1, 2, 3, 4};
-    for (const Case& c : cases) EXPECT_EQ(contents(source.Slice(c.from, c.to)), c.expected) << c.from << ".." << c.to;
+    for (const Case& c : cases)
+        EXPECT_EQ(contents(source.Slice(c.from, c.to)), c.expected) << c.from << ".." << c.to;
     EXPECT_FALSE(source.Slice(0, 5).SameBuffer(source)) << "even a whole slice is a copy";
 }
 

@@ -1,3 +1,5 @@
+#include "runtime/gc.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "runtime/array.h"
-#include "runtime/gc.h"
 #include "runtime/gc_check.h"
 #include "runtime/text.h"
 #include "tests/runtime/heap_fixture.h"
@@ -91,7 +92,8 @@ TEST_F(Collector, AllocationDestroysAtLeastItsOwnSizeOfGarbage) {
         if (c.allocation == 56) new Sized<56>;
         if (c.allocation == 64) new Sized<64>;
         if (c.allocation == 32) new Object;
-        EXPECT_EQ(Tracked::deaths(), c.deaths) << c.garbage_objects << " garbage, " << c.allocation << " bytes";
+        EXPECT_EQ(Tracked::deaths(), c.deaths)
+            << c.garbage_objects << " garbage, " << c.allocation << " bytes";
         EXPECT_EQ(gc_check_heap(), "");
     }
 }
@@ -182,9 +184,9 @@ TEST_F(Collector, FullCollectionOnlyAboveTheTrigger) {
         bool full;
     };
     const Case cases[] = {
-        {GC_TRIGGER_BYTES, 0, false},       {GC_TRIGGER_BYTES + 1, 0, true},
+        {GC_TRIGGER_BYTES, 0, false},         {GC_TRIGGER_BYTES + 1, 0, true},
         {GC_TRIGGER_BYTES - 100, 100, false}, {GC_TRIGGER_BYTES - 100, 101, true},
-        {0, GC_TRIGGER_BYTES + 1, true},    {0, 2000000000, true},
+        {0, GC_TRIGGER_BYTES + 1, true},      {0, 2000000000, true},
     };
     for (const Case& c : cases) {
         int colour = gc_unmarked_colour;
@@ -311,8 +313,8 @@ const FailedConstruction FAILED_CONSTRUCTIONS[] = {
     {"ConstructorThrows", [] { new Built(1, Built::at_once); }, 0},
     {"ConstructorThrowsOnceQueued", [] { new Built(1, Built::after_being_queued); }, 0},
     {"ConstructorThrowsOnceMarked", [] { new Built(1, Built::after_being_marked); }, 0},
-    {"ConstructorThrowsAfterAnArgumentConstructed",
-     [] { new Built((new Built(1))->value, Built::at_once); }, 1},
+    {"ConstructorThrowsAfterAnArgumentConstructed", [] { new Built((new Built(1))->value, Built::at_once); },
+     1},
     {"ArgumentThrowsInsideAnotherArgument", [] { new Built((new Built(failing_argument()))->value); }, 0},
 };
 

@@ -1,3 +1,5 @@
+#include "runtime/text.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "runtime/array.h"
-#include "runtime/text.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ TEST(Text, Slice) {
         const char32_t* expected;
     };
     const Case cases[] = {
-        {-2, INT_MAX, U"de"}, {3, 1, U""},  {1, 3, U"bc"},  {-10, 2, U"ab"}, {2, -1, U"cd"},
-        {1, -10, U""},        {5, 5, U""},  {6, 9, U""},    {0, 99, U"abcde"}, {-5, 0, U""},
+        {-2, INT_MAX, U"de"}, {3, 1, U""}, {1, 3, U"bc"}, {-10, 2, U"ab"},   {2, -1, U"cd"},
+        {1, -10, U""},        {5, 5, U""}, {6, 9, U""},   {0, 99, U"abcde"}, {-5, 0, U""},
     };
     const String text(U"abcde");
     for (const Case& c : cases) {
@@ -58,18 +59,15 @@ TEST(Text, Split) {
         std::vector<std::u32string> pieces;
     };
     const Case cases[] = {
-        {U"a,,b", U",", {U"a", U"", U"b"}},
-        {U"", U",", {U""}},
-        {U"abc", U"", {U"a", U"b", U"c"}},
-        {U"", U"", {}},
-        {U"abc", U"x", {U"abc"}},
-        {U"aaa", U"aa", {U"", U"a"}},
-        {U",a,", U",", {U"", U"a", U""}},
-        {U"one--two--", U"--", {U"one", U"two", U""}},
+        {U"a,,b", U",", {U"a", U"", U"b"}}, {U"", U",", {U""}},
+        {U"abc", U"", {U"a", U"b", U"c"}},  {U"", U"", {}},
+        {U"abc", U"x", {U"abc"}},           {U"aaa", U"aa", {U"", U"a"}},
+        {U",a,", U",", {U"", U"a", U""}},   {U"one--two--", U"--", {U"one", U"two", U""}},
     };
     for (const Case& c : cases) {
         Array<String> pieces = String(c.text).Split(String(c.separator));
-        ASSERT_EQ(pieces.Length(), static_cast<int>(c.pieces.size())) << "splitting " << String(c.text).ToUtf8();
+        ASSERT_EQ(pieces.Length(), static_cast<int>(c.pieces.size()))
+            << "splitting " << String(c.text).ToUtf8();
         for (int i = 0; i < pieces.Length(); ++i) EXPECT_EQ(pieces[i], String(c.pieces[i].c_str()));
     }
     String whole(U"no separator");
@@ -194,7 +192,9 @@ TEST_P(FindTest, FindsTheFirstOccurrenceAtOrAfterTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Text, FindTest, testing::ValuesIn(FIND_CASES),
-                         [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<FindCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Text, IdentityResultsShareTheBuffer) {
     String text(U"shared");

@@ -35,7 +35,8 @@ long window_pid(Display* display, Window window) {
     unsigned char* data = nullptr;
     Atom property = XInternAtom(display, "_NET_WM_PID", False);
     if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &remaining, &data) != Success || !data) {
+                           &remaining, &data) != Success ||
+        !data) {
         return 0;
     }
     long pid = count == 1 ? *reinterpret_cast<long*>(data) : 0;
@@ -57,7 +58,7 @@ Window find_window(Display* display, Window root, const std::string& title, int 
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
         found = is_wanted(display, children[i], title, pid) ? children[i]
-                                                             : find_window(display, children[i], title, pid);
+                                                            : find_window(display, children[i], title, pid);
     }
     if (children) XFree(children);
     return found;
