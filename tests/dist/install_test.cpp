@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "tests/reliability/game_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -62,11 +62,6 @@ int run(const std::string& program, const std::vector<std::string>& arguments, c
     int status = child.Wait(COMMAND_TIMEOUT_MS);
     if (output) *output = child.Output() + child.ErrorOutput();
     return status;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> icon_sizes() {
@@ -265,8 +260,8 @@ TEST_F(InstalledGameTest, PlayerKeepsScoresInTheirOwnDirectoryAndSeesThemOnTheNe
         EXPECT_EQ(game->Output().find("not saved"), std::string::npos) << game->Output();
     }
     // The name is three of the letters typed, in whatever order the game over cut in.
-    EXPECT_THAT(read_file(PlayerFile("score_names.dat")), testing::MatchesRegex("[abc]{3}"));
-    EXPECT_EQ(read_file(PlayerFile("score_data.dat")).size(), 5u);
+    EXPECT_THAT(ReadFile(PlayerFile("score_names.dat")), testing::MatchesRegex("[abc]{3}"));
+    EXPECT_EQ(ReadFile(PlayerFile("score_data.dat")).size(), 5u);
     EXPECT_FALSE(fs::exists(Staged("share/games/vorblin-tessels/score_names.dat")));
 
     std::unique_ptr<ChildProcess> game = StartGame();
