@@ -8,7 +8,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,13 +15,13 @@
 #include <memory>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/reliability/game_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sleep.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -44,27 +43,17 @@ constexpr double TICKS_PER_SECOND = 12;
 // The colour of the well's bottom grid line.
 constexpr uint32_t GRID_COLOUR = 0x2FD0FF;
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string make_directory() {
-    std::string pattern = (fs::temp_directory_path() / "vx-install-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    // Other users must reach the tree below it.
-    fs::permissions(pattern, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                 fs::perms::others_read | fs::perms::others_exec);
-    return pattern;
-}
-
 // Runs a program to its end; its exit status, with what it printed in *output.
-int run(const std::string& program, const std::vector<std::string>& arguments, const std::string& directory,
-        const std::vector<std::string>& environment = {}, std::string* output = nullptr) {
+int RunToEnd(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& directory, const std::vector<std::string>& environment = {},
+             std::string* output = nullptr) {
     ChildProcess child(program, arguments, directory, environment, Input::EndOfFile);
     int status = child.Wait(COMMAND_TIMEOUT_MS);
     if (output) *output = child.Output() + child.ErrorOutput();
     return status;
 }
 
-std::vector<std::string> icon_sizes() {
+std::vector<std::string> IconSizes() {
     std::vector<std::string> sizes;
     std::stringstream list(VX_ICON_SIZES);
     for (std::string size; std::getline(list, size, ',');) sizes.push_back(size);
@@ -75,27 +64,31 @@ std::vector<std::string> icon_sizes() {
 class InstallTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        scratch_ = new std::string(make_directory());
+        scratch_ = new ScratchDir("vx-install");
+        // The player the installed game runs as must reach the tree below it.
+        fs::permissions(
+            scratch_->Path(),
+            fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+            fs::perm_options::add);
         std::string output;
-        install_status_ = run(VX_CMAKE, {"--install", VX_BUILD_DIR, "--prefix", "/usr"}, *scratch_,
-                              {"DESTDIR=" + *scratch_ + "/stage"}, &output);
+        install_status_ = RunToEnd(VX_CMAKE, {"--install", VX_BUILD_DIR, "--prefix", "/usr"},
+                                   scratch_->Path(), {"DESTDIR=" + scratch_->Path() + "/stage"}, &output);
         install_output_ = new std::string(output);
     }
     static void TearDownTestSuite() {
-        fs::remove_all(*scratch_);
         delete scratch_;
         delete install_output_;
     }
     void SetUp() override { ASSERT_EQ(install_status_, 0) << *install_output_; }
 
-    static std::string Staged(const std::string& path) { return *scratch_ + "/stage/usr/" + path; }
+    static std::string Staged(const std::string& path) { return scratch_->Path() + "/stage/usr/" + path; }
 
-    static std::string* scratch_;
+    static ScratchDir* scratch_;
     static std::string* install_output_;
     static int install_status_;
 };
 
-std::string* InstallTest::scratch_ = nullptr;
+ScratchDir* InstallTest::scratch_ = nullptr;
 std::string* InstallTest::install_output_ = nullptr;
 int InstallTest::install_status_ = -1;
 
@@ -108,7 +101,7 @@ TEST_F(InstallTest, EveryFileIsInItsPlace) {
         "share/doc/vorblin-tessels/copyright",
         "share/doc/vorblin-tessels/changelog.gz",
     };
-    for (const std::string& size : icon_sizes()) {
+    for (const std::string& size : IconSizes()) {
         files.push_back("share/icons/hicolor/" + size + "x" + size + "/apps/" + APP_ID + ".png");
     }
     for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(Staged(file))) << file;
@@ -145,22 +138,24 @@ TEST_F(InstallTest, SharedDataHoldsTheAssetsAndNothingElse) {
 
 TEST_F(InstallTest, DesktopEntryAndMetainfoPassTheirValidators) {
     std::string output;
-    EXPECT_EQ(run(VX_DESKTOP_FILE_VALIDATE,
-                  {Staged(std::string("share/applications/") + APP_ID + ".desktop")}, *scratch_, {}, &output),
-              0)
+    EXPECT_EQ(
+        RunToEnd(VX_DESKTOP_FILE_VALIDATE, {Staged(std::string("share/applications/") + APP_ID + ".desktop")},
+                 scratch_->Path(), {}, &output),
+        0)
         << output;
     EXPECT_EQ(output, "");
-    EXPECT_EQ(run(VX_APPSTREAMCLI,
-                  {"validate", "--no-net", Staged(std::string("share/metainfo/") + APP_ID + ".metainfo.xml")},
-                  *scratch_, {}, &output),
-              0)
+    EXPECT_EQ(
+        RunToEnd(VX_APPSTREAMCLI,
+                 {"validate", "--no-net", Staged(std::string("share/metainfo/") + APP_ID + ".metainfo.xml")},
+                 scratch_->Path(), {}, &output),
+        0)
         << output;
 }
 
 // Plays with real keys: each round types a name and Enter (which saves once a
 // game is over and does nothing before), starts a game if none runs, and drops
 // a piece into the next column. Returns when the score files appear.
-bool play_until_saved(X11Window& window, const std::string& saved_file) {
+bool PlayUntilSaved(X11Window& window, const std::string& saved_file) {
     const int moves[] = {-3, -2, -1, 0, 1, 2};
     auto started = std::chrono::steady_clock::now();
     for (int round = 0; !fs::exists(saved_file); ++round) {
@@ -171,39 +166,35 @@ bool play_until_saved(X11Window& window, const std::string& saved_file) {
         if (move != 0) {
             unsigned long arrow = move < 0 ? XK_Left : XK_Right;
             window.PressKey(arrow);
-            sleep_ms(static_cast<int>(1000 * (std::abs(move) / TICKS_PER_SECOND + 0.03)));
+            SleepMs(static_cast<int>(1000 * (std::abs(move) / TICKS_PER_SECOND + 0.03)));
             window.ReleaseKey(arrow);
         }
         window.PressKey(XK_Down);
-        sleep_ms(1100);
+        SleepMs(1100);
         window.ReleaseKey(XK_Down);
     }
     return true;
 }
 
-bool shows_colour(const std::vector<uint32_t>& pixels, uint32_t colour) {
-    return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
-}
-
 // The window's pixels once the game draws its well (a loaded machine can take
 // a while to show the first frame), before the birds fly.
-std::vector<uint32_t> title_screen(X11Window& window, int* width, int* height) {
+std::vector<uint32_t> TitleScreen(X11Window& window, int* width, int* height) {
     std::vector<uint32_t> pixels;
     for (int waited = 0; waited < START_TIMEOUT_MS; waited += 100) {
         pixels = window.Capture(width, height);
-        if (shows_colour(pixels, GRID_COLOUR)) break;
-        sleep_ms(100);
+        if (ShowsColour(pixels, GRID_COLOUR)) break;
+        SleepMs(100);
     }
-    sleep_ms(TITLE_SETTLE_MS);
+    SleepMs(TITLE_SETTLE_MS);
     return window.Capture(width, height);
 }
 
 // Pixels of the first line of the title's table, right of where an empty
 // entry ends ("01: 0"): only a saved entry writes there.
-std::vector<uint32_t> first_entry_tail(X11Window& window) {
+std::vector<uint32_t> FirstEntryTail(X11Window& window) {
     constexpr int FIRST_LINE_X = 20 + 5 * 8, FIRST_LINE_Y = 108, WIDTH = 7 * 8, HEIGHT = 10;
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels = title_screen(window, &width, &height);
+    std::vector<uint32_t> pixels = TitleScreen(window, &width, &height);
     std::vector<uint32_t> region;
     for (int y = FIRST_LINE_Y; y < FIRST_LINE_Y + HEIGHT && y < height; ++y) {
         for (int x = FIRST_LINE_X; x < FIRST_LINE_X + WIDTH && x < width; ++x)
@@ -218,14 +209,18 @@ protected:
         InstallTest::SetUp();
         const passwd* nobody = getpwnam("nobody");
         ASSERT_NE(nobody, nullptr);
-        player_ = *scratch_ + "/player";
+        player_ = scratch_->Path() + "/player";
         fs::create_directory(player_);
         ASSERT_EQ(chown(player_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
         std::string output;
-        ASSERT_EQ(run("/bin/chmod", {"-R", "a-w", *scratch_ + "/stage"}, *scratch_, {}, &output), 0)
+        ASSERT_EQ(
+            RunToEnd("/bin/chmod", {"-R", "a-w", scratch_->Path() + "/stage"}, scratch_->Path(), {}, &output),
+            0)
             << output;
     }
-    void TearDown() override { run("/bin/chmod", {"-R", "u+w", *scratch_ + "/stage"}, *scratch_); }
+    void TearDown() override {
+        RunToEnd("/bin/chmod", {"-R", "u+w", scratch_->Path() + "/stage"}, scratch_->Path());
+    }
 
     // The launcher, as the player: nobody, with their own data directory.
     std::unique_ptr<ChildProcess> StartGame() const {
@@ -233,7 +228,7 @@ protected:
             VX_SETPRIV,
             std::vector<std::string>{"--reuid", "nobody", "--regid", "nogroup", "--clear-groups",
                                      Staged("games/vorblin-tessels")},
-            *scratch_,
+            scratch_->Path(),
             std::vector<std::string>{"XDG_DATA_HOME=" + player_, "HOME=" + player_, "ALSOFT_DRIVERS=null"},
             Input::EndOfFile);
     }
@@ -253,8 +248,8 @@ TEST_F(InstalledGameTest, PlayerKeepsScoresInTheirOwnDirectoryAndSeesThemOnTheNe
     {
         std::unique_ptr<ChildProcess> game = StartGame();
         ASSERT_TRUE(window.WaitForWindow(WINDOW_TITLE, START_TIMEOUT_MS, game->Pid())) << game->Output();
-        empty_table = first_entry_tail(window);
-        EXPECT_TRUE(play_until_saved(window, PlayerFile("score_data.dat"))) << game->Output();
+        empty_table = FirstEntryTail(window);
+        EXPECT_TRUE(PlayUntilSaved(window, PlayerFile("score_data.dat"))) << game->Output();
         window.SendCloseRequest();
         EXPECT_EQ(game->Wait(EXIT_TIMEOUT_MS), 0) << game->Output();
         EXPECT_EQ(game->Output().find("not saved"), std::string::npos) << game->Output();
@@ -266,7 +261,7 @@ TEST_F(InstalledGameTest, PlayerKeepsScoresInTheirOwnDirectoryAndSeesThemOnTheNe
 
     std::unique_ptr<ChildProcess> game = StartGame();
     ASSERT_TRUE(window.WaitForWindow(WINDOW_TITLE, START_TIMEOUT_MS, game->Pid())) << game->Output();
-    EXPECT_NE(first_entry_tail(window), empty_table);
+    EXPECT_NE(FirstEntryTail(window), empty_table);
     window.SendCloseRequest();
     EXPECT_EQ(game->Wait(EXIT_TIMEOUT_MS), 0) << game->Output();
 }

@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 
 #include "tests/support/private_x_server.h"
+#include "tests/support/sleep.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -25,8 +24,6 @@ constexpr int PIECE_COLUMN = 3;
 constexpr int WELL_ROWS = 13;
 constexpr uint32_t TOP_LINE = 0xFF00FF;
 constexpr uint32_t LAST_LINE = 0x2FD0FF;
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The game started for one test, and stopped with it whatever the test's end.
 class GameProcess {

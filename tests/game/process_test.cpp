@@ -4,9 +4,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "tests/support/sleep.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -16,8 +14,6 @@ constexpr int ORIGIN_Y = 8;
 constexpr int TILE = 32;
 constexpr uint32_t TOP_LINE = 0xFF00FF;
 constexpr uint32_t LAST_LINE = 0x2FD0FF;
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Screen {
     std::vector<uint32_t> pixels;

@@ -6,13 +6,12 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 
 #include "tests/reliability/game_process.h"
+#include "tests/support/sleep.h"
 #include "tests/support/x11_window.h"
 
 namespace {
@@ -25,12 +24,10 @@ constexpr int PLAY_MS = 1500;
 // The colour of the well's bottom grid line.
 constexpr uint32_t GRID_COLOUR = 0x2FD0FF;
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string file_size_prefix(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
+std::string FileSizePrefix(const std::string& bytes) { return bytes.substr(0, bytes.size() / 2); }
 
 // Deterministic noise of the file's own length, so a decoder meets no valid header.
-std::string garbage_like(const std::string& bytes) {
+std::string GarbageLike(const std::string& bytes) {
     std::string noise(bytes.size(), '\0');
     uint32_t state = 12345;
     for (char& c : noise) {
@@ -47,11 +44,11 @@ void rewrite_assets(const ScratchInstall& install,
     }
 }
 
-void remove_assets(const ScratchInstall& install) {
+void RemoveAssets(const ScratchInstall& install) {
     for (const std::string& name : AssetFiles()) std::filesystem::remove(install.DataFile(name));
 }
 
-std::string write_openal_config(const ScratchInstall& install, const std::string& text) {
+std::string WriteOpenalConfig(const ScratchInstall& install, const std::string& text) {
     std::string path = install.Directory() + "/alsoft.conf";
     std::ofstream(path) << text;
     return path;
@@ -71,7 +68,7 @@ const std::vector<std::string> NULL_AUDIO{"ALSOFT_DRIVERS=null"};
 const FaultCase FAULT_CASES[] = {
     {"AssetsMissing", true,
      [](const ScratchInstall& i) {
-         remove_assets(i);
+         RemoveAssets(i);
          return NULL_AUDIO;
      },
      "Error - Unable to load image: glint_font.png"},
@@ -83,13 +80,13 @@ const FaultCase FAULT_CASES[] = {
      "Error - Unable to load image: slk_pixmonsis2.png"},
     {"AssetsTruncated", true,
      [](const ScratchInstall& i) {
-         rewrite_assets(i, file_size_prefix);
+         rewrite_assets(i, FileSizePrefix);
          return NULL_AUDIO;
      },
      "Error - Unable to load image: back.png"},
     {"AssetsGarbage", true,
      [](const ScratchInstall& i) {
-         rewrite_assets(i, garbage_like);
+         rewrite_assets(i, GarbageLike);
          return NULL_AUDIO;
      },
      "Error - Unable to load image: silokfont.png"},
@@ -97,25 +94,18 @@ const FaultCase FAULT_CASES[] = {
      "Error - Unable to load image: birds.png"},
     {"NoAudioDevice", true,
      [](const ScratchInstall& i) {
-         return std::vector<std::string>{
-             "ALSOFT_DRIVERS=", "ALSOFT_CONF=" + write_openal_config(i, "[general]\ndrivers=none\n")};
+         return std::vector<std::string>{"ALSOFT_DRIVERS=",
+                                         "ALSOFT_CONF=" + WriteOpenalConfig(i, "[general]\ndrivers=none\n")};
      },
      "OpenAl error: "},
     {"TwoAudioSources", true,
      [](const ScratchInstall& i) {
          return std::vector<std::string>{
              "ALSOFT_DRIVERS=",
-             "ALSOFT_CONF=" + write_openal_config(i, "[general]\ndrivers=null\nsources=2\n")};
+             "ALSOFT_CONF=" + WriteOpenalConfig(i, "[general]\ndrivers=null\nsources=2\n")};
      },
      ""},
 };
-
-bool shows_colour(const std::vector<uint32_t>& pixels, uint32_t colour) {
-    for (uint32_t pixel : pixels) {
-        if (pixel == colour) return true;
-    }
-    return false;
-}
 
 class GameFaultTest : public testing::TestWithParam<FaultCase> {};
 
@@ -134,10 +124,10 @@ TEST_P(GameFaultTest, GameRunsAndClosesWithStatusZero) {
     window.TapKey(XK_space);
     window.TapKey(XK_Left);
     window.TapKey(XK_space);
-    sleep_ms(PLAY_MS);
+    SleepMs(PLAY_MS);
     ASSERT_TRUE(game.Running()) << game.Output();
     int width = 0, height = 0;
-    EXPECT_TRUE(shows_colour(window.Capture(&width, &height), GRID_COLOUR));
+    EXPECT_TRUE(ShowsColour(window.Capture(&width, &height), GRID_COLOUR));
 
     window.SendCloseRequest();
     EXPECT_EQ(game.Wait(EXIT_TIMEOUT_MS), 0) << game.Output();

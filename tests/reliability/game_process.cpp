@@ -7,15 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <thread>
 
 #include "game/asset_files.h"
+#include "tests/support/sleep.h"
 
 extern char** environ;
 
@@ -23,16 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-std::string read_file(const std::string& path) {
+std::string ReadFileOrMissing(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "<missing>";
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Whether one of the overrides names the same variable as entry.
-bool overridden(const std::string& entry, const std::vector<std::string>& overrides) {
+bool Overridden(const std::string& entry, const std::vector<std::string>& overrides) {
     std::string name = entry.substr(0, entry.find('=') + 1);
     for (const std::string& override : overrides) {
         if (override.rfind(name, 0) == 0) return true;
@@ -40,7 +37,7 @@ bool overridden(const std::string& entry, const std::vector<std::string>& overri
     return false;
 }
 
-int decode_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+int DecodeStatus(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
 
 }  // namespace
 
@@ -55,7 +52,9 @@ void ScratchInstall::WriteDataFile(const std::string& name, const std::string& b
     std::ofstream(DataFile(name), std::ios::binary | std::ios::trunc) << bytes;
 }
 
-std::string ScratchInstall::ReadDataFile(const std::string& name) const { return read_file(DataFile(name)); }
+std::string ScratchInstall::ReadDataFile(const std::string& name) const {
+    return ReadFileOrMissing(DataFile(name));
+}
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& directory, const std::vector<std::string>& environment,
@@ -63,7 +62,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     : output_path_(directory + "/stdout.txt"), error_path_(directory + "/stderr.txt") {
     std::vector<std::string> entries = environment;
     for (char** entry = environ; *entry; ++entry) {
-        if (!overridden(*entry, environment)) entries.emplace_back(*entry);
+        if (!Overridden(*entry, environment)) entries.emplace_back(*entry);
     }
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
@@ -108,7 +107,7 @@ bool ChildProcess::Running() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
     exited_ = true;
-    status_ = decode_status(status);
+    status_ = DecodeStatus(status);
     return false;
 }
 
@@ -121,14 +120,14 @@ int ChildProcess::Wait(int timeout_ms) {
             status_ = -1000;
             break;
         }
-        sleep_ms(20);
+        SleepMs(20);
     }
     return status_;
 }
 
-std::string ChildProcess::Output() const { return read_file(output_path_); }
+std::string ChildProcess::Output() const { return ReadFileOrMissing(output_path_); }
 
-std::string ChildProcess::ErrorOutput() const { return read_file(error_path_); }
+std::string ChildProcess::ErrorOutput() const { return ReadFileOrMissing(error_path_); }
 
 void ChildProcess::TypeOnTerminal(const std::string& text) const {
     if (write(terminal_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {

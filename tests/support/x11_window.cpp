@@ -10,16 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+
+#include "tests/support/sleep.h"
 
 extern char** environ;
 
 namespace {
 
-void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-bool has_title(Display* display, Window window, const std::string& title) {
+bool HasTitle(Display* display, Window window, const std::string& title) {
     char* name = nullptr;
     if (!XFetchName(display, window, &name) || !name) return false;
     bool match = title == name;
@@ -28,7 +27,7 @@ bool has_title(Display* display, Window window, const std::string& title) {
 }
 
 // The _NET_WM_PID that GLFW puts on its windows, or 0.
-long window_pid(Display* display, Window window) {
+long WindowPid(Display* display, Window window) {
     Atom type;
     int format;
     unsigned long count, remaining;
@@ -44,21 +43,21 @@ long window_pid(Display* display, Window window) {
     return pid;
 }
 
-bool is_wanted(Display* display, Window window, const std::string& title, int pid) {
+bool IsWanted(Display* display, Window window, const std::string& title, int pid) {
     XWindowAttributes attributes;
-    return has_title(display, window, title) && XGetWindowAttributes(display, window, &attributes) &&
-           attributes.map_state == IsViewable && (pid == 0 || window_pid(display, window) == pid);
+    return HasTitle(display, window, title) && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.map_state == IsViewable && (pid == 0 || WindowPid(display, window) == pid);
 }
 
-Window find_window(Display* display, Window root, const std::string& title, int pid) {
+Window FindWindow(Display* display, Window root, const std::string& title, int pid) {
     Window root_return, parent;
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, root, &root_return, &parent, &children, &count)) return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
-        found = is_wanted(display, children[i], title, pid) ? children[i]
-                                                            : find_window(display, children[i], title, pid);
+        found = IsWanted(display, children[i], title, pid) ? children[i]
+                                                           : FindWindow(display, children[i], title, pid);
     }
     if (children) XFree(children);
     return found;
@@ -69,9 +68,9 @@ Window find_window(Display* display, Window root, const std::string& title, int 
 // A window that changes size or goes away while it is being read raises an X
 // error; Xlib's default handler would end the test process, leaving the game
 // and the test's own server behind. The failed call reports it instead.
-static int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+static int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-X11Window::X11Window() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_x_error); }
+X11Window::X11Window() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreXError); }
 
 X11Window::~X11Window() {
     if (display_) XCloseDisplay(display_);
@@ -79,9 +78,9 @@ X11Window::~X11Window() {
 
 bool X11Window::WaitForWindow(const std::string& title, int timeout_ms, int pid) {
     for (int waited = 0; display_ && waited < timeout_ms; waited += 50) {
-        window_ = find_window(display_, DefaultRootWindow(display_), title, pid);
+        window_ = FindWindow(display_, DefaultRootWindow(display_), title, pid);
         if (window_) return true;
-        sleep_ms(50);
+        SleepMs(50);
     }
     return false;
 }
@@ -112,7 +111,7 @@ void X11Window::ReleaseKey(unsigned long keysym) {
 
 void X11Window::TapKey(unsigned long keysym) {
     PressKey(keysym);
-    sleep_ms(30);
+    SleepMs(30);
     ReleaseKey(keysym);
 }
 
@@ -134,6 +133,10 @@ std::vector<uint32_t> X11Window::Capture(int* width, int* height) {
     return pixels;
 }
 
+bool ShowsColour(const std::vector<uint32_t>& pixels, uint32_t colour) {
+    return std::find(pixels.begin(), pixels.end(), colour) != pixels.end();
+}
+
 int SpawnProgram(const std::string& path, const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -153,7 +156,7 @@ int WaitForExit(int pid, int timeout_ms) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
-        sleep_ms(20);
+        SleepMs(20);
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -33,6 +33,9 @@ private:
     unsigned long window_ = 0;
 };
 
+// Whether any pixel of a capture has this colour.
+bool ShowsColour(const std::vector<uint32_t>& pixels, uint32_t colour);
+
 // Runs a program with the given arguments and stdin closed; returns its pid.
 int SpawnProgram(const std::string& path, const std::vector<std::string>& arguments);
 // Waits up to timeout_ms for the process; returns its exit status, or -1000 if
