@@ -29,10 +29,11 @@ build:
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only what is installed is built; DESTDIR stages the whole tree elsewhere.
+INSTALLED_TARGETS = vorblin-tessels icons desktop_files
 install:
 	@tools/install-deps.sh build
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) > /dev/null
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target vorblin-tessels icons desktop_files
+	@tools/build.sh $(BUILD_DIR) "$(INSTALLED_TARGETS)" "the game and its desktop files" \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR)
 
 # The Debian package, in this directory. A build tree of its own: the package
@@ -44,11 +45,12 @@ DEB_FLAGS = export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
   ldflags="$$(dpkg-buildflags --get LDFLAGS)"
 deb:
 	@tools/install-deps.sh package
-	@$(DEB_FLAGS); cmake -S . -B $(DEB_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	@$(DEB_FLAGS); tools/build.sh $(DEB_DIR) "$(INSTALLED_TARGETS)" "the game for the package" \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DCMAKE_CXX_FLAGS="$$cflags" -DCMAKE_C_FLAGS="$$cflags" -DCMAKE_EXE_LINKER_FLAGS="$$ldflags" \
-	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON > /dev/null
-	@cmake --build $(DEB_DIR) -j $(JOBS) --target vorblin-tessels icons desktop_files
-	@cd $(DEB_DIR) && cpack -G DEB > cpack.log || { cat cpack.log; exit 1; }
+	  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+	@echo "Packing $(DEB_DIR)/ into a Debian package"
+	@cd $(DEB_DIR) && cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@mv $(DEB_DIR)/vorblin-tessels_*.deb .
 	@ls vorblin-tessels_*.deb
 

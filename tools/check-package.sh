@@ -16,9 +16,6 @@ tools/install-deps.sh package-check
 make --no-print-directory deb
 package=$(ls vorblin-tessels_*.deb)
 
-# Errors fail the check; warnings are printed for the reader.
-lintian --allow-root --fail-on error "$package"
-
 work=$(mktemp -d)
 chmod 755 "$work"
 xvfb_pid=""
@@ -29,6 +26,10 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Errors fail the check; warnings are printed for the reader. lintian's own
+# temporary files go with ours: some of them it never removes.
+TMPDIR="$work" lintian --allow-root --fail-on error "$package"
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > "$work/apt.log" || { cat "$work/apt.log"; fail "apt install failed"; }
 
