@@ -31,7 +31,7 @@ trap cleanup EXIT
 # temporary files go with ours: some of them it never removes.
 TMPDIR="$work" lintian --allow-root --fail-on error "$package"
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > "$work/apt.log" || { cat "$work/apt.log"; fail "apt install failed"; }
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$package" > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install failed"; }
 
 # A screen of our own, open to every local user: the game runs as nobody.
 Xvfb -displayfd 3 -screen 0 480x640x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -68,7 +68,7 @@ kill "$game_pid" 2>/dev/null || true
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
 
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vorblin-tessels > "$work/apt.log" || { cat "$work/apt.log"; fail "apt remove failed"; }
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq vorblin-tessels > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt remove failed"; }
 for path in /usr/games/vorblin-tessels /usr/lib/games/vorblin-tessels /usr/share/games/vorblin-tessels \
   "/usr/share/applications/$app_id.desktop"; do
   if [ -e "$path" ] || [ -L "$path" ]; then fail "$path is left after apt remove"; fi
