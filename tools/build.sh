@@ -3,7 +3,8 @@
 # for the whole build: the build's progress lines go to BUILD_DIR/build.log,
 # and only the compiler's own messages (errors, warnings) are shown.
 # Usage: build.sh BUILD_DIR TARGETS DESCRIPTION [cmake options...]
-#   TARGETS is one target or several separated by spaces, "all" everything; JOBS sets the parallel jobs (default: all cores).
+#   TARGETS is one target or several separated by spaces, "all" everything;
+#   JOBS sets the parallel jobs (default: all cores).
 set -eu
 dir="$1" targets="$2" description="$3"
 shift 3

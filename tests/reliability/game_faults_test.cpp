@@ -37,8 +37,8 @@ std::string GarbageLike(const std::string& bytes) {
     return noise;
 }
 
-void rewrite_assets(const ScratchInstall& install,
-                    const std::function<std::string(const std::string&)>& change) {
+void RewriteAssets(const ScratchInstall& install,
+                   const std::function<std::string(const std::string&)>& change) {
     for (const std::string& name : AssetFiles()) {
         install.WriteDataFile(name, change(install.ReadDataFile(name)));
     }
@@ -74,19 +74,19 @@ const FaultCase FAULT_CASES[] = {
      "Error - Unable to load image: glint_font.png"},
     {"AssetsEmpty", true,
      [](const ScratchInstall& i) {
-         rewrite_assets(i, [](const std::string&) { return std::string(); });
+         RewriteAssets(i, [](const std::string&) { return std::string(); });
          return NULL_AUDIO;
      },
      "Error - Unable to load image: slk_pixmonsis2.png"},
     {"AssetsTruncated", true,
      [](const ScratchInstall& i) {
-         rewrite_assets(i, FileSizePrefix);
+         RewriteAssets(i, FileSizePrefix);
          return NULL_AUDIO;
      },
      "Error - Unable to load image: back.png"},
     {"AssetsGarbage", true,
      [](const ScratchInstall& i) {
-         rewrite_assets(i, GarbageLike);
+         RewriteAssets(i, GarbageLike);
          return NULL_AUDIO;
      },
      "Error - Unable to load image: silokfont.png"},
