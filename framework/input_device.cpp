@@ -85,19 +85,27 @@ void c_InputDevice::PushChar(int c) {
     if (charPut < MAX_CHARS) charQueue[charPut++] = c;
 }
 
-void c_InputDevice::BeginUpdate() {
-    for (int port = 0; port < JOYSTICK_PORTS; ++port) {
-        c_JoyState* joy = joysticks[port];
-        if (!vx_game->PollJoystick(port, joy->joyX, joy->joyY, joy->joyZ, joy->buttons)) return;
-        for (int button = 0; button < JOYSTICK_BUTTONS; ++button) {
-            int key = KEY_JOY0 + JOYSTICK_BUTTONS * port + button;
-            if (!joy->buttons[button]) {
-                keyDown[key] = false;
-            } else if (!keyDown[key]) {
-                keyDown[key] = true;
-                CountHit(key);
-            }
+bool c_InputDevice::PollJoystickPort(int port) {
+    c_JoyState* joy = joysticks[port];
+    if (!vx_game->PollJoystick(port, joy->joyX, joy->joyY, joy->joyZ, joy->buttons)) return false;
+    for (int button = 0; button < JOYSTICK_BUTTONS; ++button) {
+        int key = JoystickKey(port, button);
+        if (!joy->buttons[button]) {
+            keyDown[key] = false;
+        } else if (!keyDown[key]) {
+            keyDown[key] = true;
+            CountHit(key);
         }
+    }
+    return true;
+}
+
+void c_InputDevice::BeginUpdate() {
+    int port = 0;
+    while (port < JOYSTICK_PORTS && PollJoystickPort(port)) ++port;
+    // A joystick unplugged while a button was down never reports its release.
+    for (; port < JOYSTICK_PORTS; ++port) {
+        for (int button = 0; button < JOYSTICK_BUTTONS; ++button) keyDown[JoystickKey(port, button)] = false;
     }
 }
 

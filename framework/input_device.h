@@ -37,7 +37,8 @@ public:
     void PressKey(int key);
     void ReleaseKey(int key);
     void PushChar(int c);
-    // Polls the joystick ports through the host, stopping at the first missing one.
+    // Polls the joystick ports through the host, stopping at the first missing
+    // one; the buttons of the missing ports read as released.
     void BeginUpdate();
     void EndUpdate();
 
@@ -68,6 +69,9 @@ private:
     // Counts one press of key unless the tick's hit list is full.
     void CountHit(int key);
     void SetPointer(float x, float y);
+    // Folds the buttons of the joystick on port into the key state; false,
+    // changing nothing, when the host has no joystick there.
+    bool PollJoystickPort(int port);
 };
 
 // The framework's joystick buttons: the host maps every pad it knows onto

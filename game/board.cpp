@@ -12,6 +12,7 @@ int tick = 0;
 int waitingForStart = 1;
 int enteringName = 0;
 String playerName;
+int offeredNameChar = 0;
 int score = 0;
 int finishedScore = 0;
 int clearsSinceBonus = 0;
@@ -32,6 +33,7 @@ void InitBoardGlobals() {
     waitingForStart = 1;
     enteringName = 0;
     playerName = String();
+    offeredNameChar = 0;
     score = 0;
     finishedScore = 0;
     clearsSinceBonus = 0;

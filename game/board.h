@@ -33,6 +33,9 @@ extern int tick;
 extern int waitingForStart;
 extern int enteringName;
 extern String playerName;
+// The character that the pad offers for the name's next place, shown after
+// the name; 0 while it offers none (game/pad_name_entry.h).
+extern int offeredNameChar;
 extern int score;
 // The score that a name entered now belongs to, once the game that ended is
 // over for good: name entry may outlast it (a new game can start before

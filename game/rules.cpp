@@ -3,13 +3,14 @@
 #include "framework/input_device.h"
 #include "game/assets.h"
 #include "game/board.h"
+#include "game/pad.h"
+#include "game/pad_name_entry.h"
 #include "game/score_table.h"
 #include "host/key_codes.h"
 
 namespace {
 
-// The first joystick plays too: each control is a key and a pad button.
-constexpr int PAD_PORT = 0;
+// Each control is a key and a pad button.
 struct Control {
     int key;
     int padButton;
@@ -47,16 +48,16 @@ constexpr LinePass LINE_PASSES[] = {
 
 int& Cell(int column, int row) { return board[column][row]; }
 
-bool Held(Control control) {
-    return IsKeyDown(control.key) || IsKeyDown(JoystickKey(PAD_PORT, control.padButton));
-}
+bool Held(Control control) { return IsKeyDown(control.key) || PadHeld(control.padButton); }
 
-bool Hit(Control control) {
-    return KeyHitCount(control.key) > 0 || KeyHitCount(JoystickKey(PAD_PORT, control.padButton)) > 0;
-}
+bool Hit(Control control) { return KeyHitCount(control.key) > 0 || PadHit(control.padButton); }
 
-// A game starts on the space bar, or on A or Start of the pad.
-bool StartPressed() { return Hit(CYCLE) || KeyHitCount(JoystickKey(PAD_PORT, JOY_START)) > 0; }
+// A game starts on the space bar, or on A or Start of the pad unless those
+// are typing a name.
+bool StartPressed() {
+    if (KeyHitCount(CYCLE.key) > 0) return true;
+    return !PadEntersName() && (PadHit(CYCLE.padButton) || PadHit(JOY_START));
+}
 
 // Only the bottom tile's row and the row below are tested, not the rows of
 // the upper two tiles.
@@ -83,6 +84,7 @@ void EndGame() {
     tick = 1;
     PlayEffect(gameOverSound, EFFECT_CHANNEL);
     playerName = String();
+    offeredNameChar = 0;
     enteringName = 1;
 }
 

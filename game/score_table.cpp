@@ -9,6 +9,7 @@
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
+#include "game/pad_name_entry.h"
 #include "game/rules.h"
 #include "host/directory.h"
 #include "host/file_replacement.h"
@@ -25,7 +26,6 @@ String scoresText;
 namespace {
 
 constexpr int SCORE_DIGITS = 5;
-constexpr std::u32string_view NAME_CHARS = U"abcdefghijklmnopqrstuvwxyz!1234567890";
 
 // Enter has come, but the ended game's score may still rise.
 bool entryAwaitingScore = false;
@@ -154,6 +154,7 @@ bool IsNameChar(int c) {
 
 void NameEntryStep() {
     int c = NextChar();
+    if (c == 0) c = PadNameEntryStep();
     if (c == 0) return;
     if (playerName.Length() < NAME_LENGTH && IsNameChar(c)) playerName += String::FromChar(c);
     if ((c == CHAR_BACKSPACE || c == CHAR_DELETE) && playerName.Length() > 0) {

@@ -10,6 +10,8 @@
 // score 0) sit at the end, so both files stay aligned.
 #pragma once
 
+#include <string_view>
+
 #include "runtime/array.h"
 #include "runtime/gc.h"
 #include "runtime/text.h"
@@ -17,6 +19,8 @@
 constexpr int TABLE_ENTRIES = 10;
 constexpr int SPARE_ENTRY = TABLE_ENTRIES + 1;
 constexpr int NAME_LENGTH = 3;
+// The characters a name may hold, in the order the pad steps through them.
+constexpr std::u32string_view NAME_CHARS = U"abcdefghijklmnopqrstuvwxyz!1234567890";
 // The field width caps what a file can hold.
 constexpr int MAX_STORED_SCORE = 99999;
 

@@ -3,6 +3,7 @@
 #include "framework/app.h"
 #include "game/assets.h"
 #include "game/board.h"
+#include "game/pad_name_entry.h"
 #include "game/rules.h"
 #include "game/score_table.h"
 #include "graphics/context.h"
@@ -75,7 +76,7 @@ void DrawPiece() {
 
 // During name entry the label blinks, showing the name typed so far.
 void DrawScore() {
-    if (enteringName == 0 || SecondLook()) DrawTextAt(String(U"score ") + playerName, 4, 424);
+    if (enteringName == 0 || SecondLook()) DrawTextAt(String(U"score ") + NameOnScreen(), 4, 424);
     DrawTextAt(String::FromInt(score), 4, 444);
 }
 

@@ -167,6 +167,7 @@ void VxGlfwGame::OpenWindow(int width, int height, int flags) {
     glfwMakeContextCurrent(window_);
     if (swap_interval_ >= 0) glfwSwapInterval(swap_interval_);
     InstallInputCallbacks(window_);
+    InstallJoystickCallback();
 }
 
 GLFWwindow* VxGlfwGame::CreateGameWindow(int width, int height, int flags) {

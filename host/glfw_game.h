@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/game.h"
+#include "host/joystick.h"
 
 struct GLFWwindow;
 
@@ -73,6 +74,14 @@ public:
     // video mode of the window's monitor. Held keys are released first.
     void ToggleFullScreen();
     bool FullScreen() const;
+    // Entry point of GLFW's joystick callback (event GLFW_CONNECTED or
+    // GLFW_DISCONNECTED): the ports are counted anew, so a pad plugged in
+    // plays from the next update. A joystick lost from a port reaches the game
+    // as a press and release of KEY_JOYSTICK_LOST.
+    void JoystickChanged(int jid, int event);
+    // Where joysticks are read from; GLFW itself unless a test says otherwise.
+    // The ports are counted anew at the next poll.
+    void SetJoystickReader(const JoystickReader& reader);
     // A cursor position in window coordinates, in game units, and back.
     void WindowToGame(double* x, double* y);
     void GameToWindow(double* x, double* y);
@@ -96,6 +105,9 @@ protected:
     // it can be written, the player's own directory otherwise; empty when
     // there is no such place.
     String SavedDirectory();
+    // Fills the port list from the joysticks present, leaving out lost_jid.
+    void CountJoysticksWithout(int lost_jid);
+    bool HasJoystickPort(int jid) const;
 
     GLFWwindow* window_ = nullptr;
     int window_width_ = 0;
@@ -117,6 +129,7 @@ protected:
     int joystick_ids_[4] = {};
     int joystick_count_ = 0;
     bool joysticks_counted_ = false;
+    JoystickReader joystick_reader_ = glfw_joystick_reader;
 };
 
 class VxTalvexGame final : public VxGlfwGame {

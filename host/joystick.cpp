@@ -27,6 +27,17 @@ constexpr JoystickLayout LAYOUT_B = {{0, 65, 136, 2, 67, 137},
                                      ButtonList({14, 13, 15, 12, 10, 11, 0, 3, 7, 4, 5, 6, 1, 2, 16})};
 constexpr JoystickLayout LAYOUT_C = {{0, 65, 134, 2, 67, 135},
                                      ButtonList({1, 2, 0, 3, 4, 5, 8, 9, 15, 12, 13, 14, 10, 11})};
+// A gamepad state's axes come in layout A's order (sticks, then triggers from
+// -1 to 1), and its buttons are named, so one list serves every mapped pad.
+constexpr JoystickLayout GAMEPAD_LAYOUT = {
+    {0, 65, 20, 2, 67, 21},
+    ButtonList({GLFW_GAMEPAD_BUTTON_A, GLFW_GAMEPAD_BUTTON_B, GLFW_GAMEPAD_BUTTON_X, GLFW_GAMEPAD_BUTTON_Y,
+                GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, GLFW_GAMEPAD_BUTTON_BACK,
+                GLFW_GAMEPAD_BUTTON_START, GLFW_GAMEPAD_BUTTON_DPAD_LEFT, GLFW_GAMEPAD_BUTTON_DPAD_UP,
+                GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, GLFW_GAMEPAD_BUTTON_DPAD_DOWN, GLFW_GAMEPAD_BUTTON_LEFT_THUMB,
+                GLFW_GAMEPAD_BUTTON_RIGHT_THUMB, GLFW_GAMEPAD_BUTTON_GUIDE})};
+constexpr int GAMEPAD_AXES = GLFW_GAMEPAD_AXIS_LAST + 1;
+constexpr int GAMEPAD_BUTTONS = GLFW_GAMEPAD_BUTTON_LAST + 1;
 
 float ReadAxis(const JoystickState& state, int index) {
     return index < state.axis_count ? state.axes[index] : 0.0f;
@@ -53,7 +64,14 @@ float AxisValue(const JoystickState& state, int source) {
     }
 }
 
+VxGlfwGame* Host() { return static_cast<VxGlfwGame*>(vx_game); }
+
+void OnJoystickChanged(int jid, int event) { Host()->JoystickChanged(jid, event); }
+
 }  // namespace
+
+const JoystickReader glfw_joystick_reader = {glfwJoystickPresent, glfwJoystickIsGamepad, glfwGetGamepadState,
+                                             glfwGetJoystickAxes, glfwGetJoystickButtons};
 
 const JoystickLayout& ChooseJoystickLayout(int axis_count, int button_count) {
     if (axis_count == 6 && button_count == 15) return LAYOUT_A;
@@ -83,21 +101,64 @@ bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons
     return true;
 }
 
+bool ReadJoystick(const JoystickReader& reader, int jid, Array<float> x, Array<float> y, Array<float> z,
+                  Array<bool> framework_buttons) {
+    GLFWgamepadstate pad;
+    if (reader.is_gamepad(jid) && reader.gamepad_state(jid, &pad)) {
+        JoystickState state{pad.axes, GAMEPAD_AXES, pad.buttons, GAMEPAD_BUTTONS};
+        ApplyJoystickLayout(GAMEPAD_LAYOUT, state, x, y, z, framework_buttons);
+        return true;
+    }
+    int axis_count = 0, button_count = 0;
+    const float* axes = reader.axes(jid, &axis_count);
+    const unsigned char* pressed = reader.buttons(jid, &button_count);
+    return MapJoystick(axes, axis_count, pressed, button_count, x, y, z, framework_buttons);
+}
+
+void InstallJoystickCallback() { glfwSetJoystickCallback(OnJoystickChanged); }
+
 int VxGlfwGame::CountJoysticks(bool update) {
     if (joysticks_counted_ && !update) return joystick_count_;
+    CountJoysticksWithout(-1);
+    return joystick_count_;
+}
+
+// GLFW may still report a joystick present while it announces its loss.
+void VxGlfwGame::CountJoysticksWithout(int lost_jid) {
     joysticks_counted_ = true;
     joystick_count_ = 0;
     for (int id = GLFW_JOYSTICK_1; id <= GLFW_JOYSTICK_LAST && joystick_count_ < MAX_JOYSTICKS; ++id) {
-        if (glfwJoystickPresent(id)) joystick_ids_[joystick_count_++] = id;
+        if (id != lost_jid && joystick_reader_.present(id)) joystick_ids_[joystick_count_++] = id;
     }
-    return joystick_count_;
 }
 
 bool VxGlfwGame::PollJoystick(int port, Array<float> x, Array<float> y, Array<float> z, Array<bool> buttons) {
     if (!joysticks_counted_) CountJoysticks(false);
     if (port < 0 || port >= joystick_count_) return false;
-    int axis_count = 0, button_count = 0;
-    const float* axes = glfwGetJoystickAxes(joystick_ids_[port], &axis_count);
-    const unsigned char* pressed = glfwGetJoystickButtons(joystick_ids_[port], &button_count);
-    return MapJoystick(axes, axis_count, pressed, button_count, x, y, z, buttons);
+    return ReadJoystick(joystick_reader_, joystick_ids_[port], x, y, z, buttons);
+}
+
+bool VxGlfwGame::HasJoystickPort(int jid) const {
+    for (int port = 0; port < joystick_count_; ++port) {
+        if (joystick_ids_[port] == jid) return true;
+    }
+    return false;
+}
+
+void VxGlfwGame::JoystickChanged(int jid, int event) {
+    if (event == GLFW_CONNECTED) {
+        CountJoysticks(true);
+        return;
+    }
+    if (event != GLFW_DISCONNECTED) return;
+    bool had_port = HasJoystickPort(jid);
+    CountJoysticksWithout(jid);
+    if (!had_port) return;
+    KeyEvent(EVENT_KEY_DOWN, KEY_JOYSTICK_LOST);
+    KeyEvent(EVENT_KEY_UP, KEY_JOYSTICK_LOST);
+}
+
+void VxGlfwGame::SetJoystickReader(const JoystickReader& reader) {
+    joystick_reader_ = reader;
+    joysticks_counted_ = false;
 }

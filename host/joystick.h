@@ -1,11 +1,17 @@
 // Joystick mapping: which GLFW axes and buttons land in the framework's six
-// axis values and 32 buttons. Pure functions of the arrays GLFW reports, so
-// every layout can be checked without a joystick.
+// axis values and 32 buttons. A pad that GLFW's gamepad database knows is read
+// through its gamepad state, so A, B, Start, Back and the D-pad land on the
+// framework's buttons of those names whatever the pad; any other joystick
+// through one of three layouts chosen by its axis and button counts. Every
+// GLFW read goes through a JoystickReader, so all of it can be checked
+// without a joystick.
 #pragma once
 
 #include <array>
 
 #include "runtime/array.h"
+
+struct GLFWgamepadstate;
 
 // Ends an axis or button list.
 constexpr int JOYSTICK_END = 999;
@@ -46,3 +52,26 @@ void ApplyJoystickLayout(const JoystickLayout& layout, const JoystickState& stat
 // nothing written, when GLFW reported no axes or no buttons.
 bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons, int button_count,
                  Array<float> x, Array<float> y, Array<float> z, Array<bool> framework_buttons);
+
+// The GLFW calls through which the host reads joysticks, with GLFW's own
+// signatures: glfw_joystick_reader holds GLFW's functions; a machine without
+// joysticks puts others in their place.
+struct JoystickReader {
+    int (*present)(int jid);
+    int (*is_gamepad)(int jid);
+    int (*gamepad_state)(int jid, GLFWgamepadstate* state);
+    const float* (*axes)(int jid, int* count);
+    const unsigned char* (*buttons)(int jid, int* count);
+};
+
+extern const JoystickReader glfw_joystick_reader;
+
+// Fills x, y, z and framework_buttons from joystick jid: from its gamepad
+// state when GLFW has a mapping for it, otherwise through MapJoystick. False,
+// with nothing written, when the joystick reports nothing.
+bool ReadJoystick(const JoystickReader& reader, int jid, Array<float> x, Array<float> y, Array<float> z,
+                  Array<bool> framework_buttons);
+
+// Installs GLFW's joystick callback, which hands connections and
+// disconnections to the host's JoystickChanged.
+void InstallJoystickCallback();
