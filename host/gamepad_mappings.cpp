@@ -2,14 +2,26 @@
 
 #include <GLFW/glfw3.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+
+namespace {
+
+// A directory opens, but reads as nothing.
+std::string ReadWholeFile(const std::string& path) {
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return text;
+    char block[4096];
+    size_t count;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, count);
+    std::fclose(file);
+    return text;
+}
+
+}  // namespace
 
 bool LoadGamepadMappings(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open()) return false;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // A directory opens, but reads as nothing.
+    std::string text = ReadWholeFile(path);
     if (text.empty()) return false;
     return glfwUpdateGamepadMappings(text.c_str()) == GLFW_TRUE;
 }

@@ -157,4 +157,18 @@ TEST_F(InputDeviceTest, PortsAfterAMissingOneAreNeverPolled) {
     EXPECT_EQ(host.polled, (std::vector<int>{0}));
 }
 
+// An unplugged pad never reports the release of the button it had down: a
+// D-pad held at that moment must not go on moving the piece.
+TEST_F(InputDeviceTest, ButtonsOfAJoystickThatIsGoneReadAsReleased) {
+    host.present = 2;
+    host.pressed[0] = 1u << 8;
+    host.pressed[1] = 1u << 2;
+    input->BeginUpdate();
+    input->EndUpdate();
+    host.present = 0;
+    input->BeginUpdate();
+    EXPECT_EQ(IsKeyDown(256 + 8), 0);
+    EXPECT_EQ(IsKeyDown(256 + 32 + 2), 0);
+}
+
 }  // namespace

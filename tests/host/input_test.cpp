@@ -3,7 +3,10 @@
 // returns the one it replaces) and called as GLFW would call them.
 #include <map>
 
+#include "host/gamepad_mappings.h"
 #include "tests/host/glfw_fixture.h"
+#include "tests/support/fake_joysticks.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -154,6 +157,41 @@ TEST_F(HostInputTest, WindowSizeCallbackUpdatesTheStoredSize) {
     size(window_, 300, 200);
     EXPECT_EQ(game_.WindowWidth(), 300);
     EXPECT_EQ(game_.WindowHeight(), 200);
+}
+
+// The joystick callback is GLFW's one global callback, taken back the same way.
+TEST_F(HostInputTest, JoystickCallbackCountsPadsPluggedInAndReportsALostOne) {
+    ClearFakeJoysticks();
+    game_.SetJoystickReader(fake_joystick_reader);
+    GLFWjoystickfun callback = glfwSetJoystickCallback(nullptr);
+    glfwSetJoystickCallback(callback);
+    ASSERT_NE(callback, nullptr);
+    Array<float> x(2), y(2), z(2);
+    Array<bool> buttons(32);
+    ASSERT_FALSE(game_.PollJoystick(0, x, y, z, buttons));
+
+    fake_joysticks[1] = FakeJoystick::Gamepad();
+    callback(1, GLFW_CONNECTED);
+    EXPECT_TRUE(game_.PollJoystick(0, x, y, z, buttons));
+    fake_joysticks[1] = FakeJoystick();
+    callback(1, GLFW_DISCONNECTED);
+    EXPECT_FALSE(game_.PollJoystick(0, x, y, z, buttons));
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"key 1 433", "key 2 433"}));
+}
+
+// GLFW takes any text; what it cannot read it reports through its error
+// callback, line by line. A player without the file has nothing to add.
+TEST_F(GlfwTest, GamepadMappingsFileIsAddedWhenItCanBeRead) {
+    ScratchDir settings;
+    settings.Write(GAMEPAD_MAPPINGS_FILE,
+                   "# a pad of the player's own\n"
+                   "03000000aaaa0000bbbb000000000000,Own Pad,a:b0,b:b1,back:b6,start:b7,"
+                   "dpleft:h0.8,dpup:h0.1,dpright:h0.2,dpdown:h0.4,platform:Linux,\n");
+    settings.Write("empty.txt", "");
+    EXPECT_TRUE(LoadGamepadMappings(settings.File(GAMEPAD_MAPPINGS_FILE)));
+    EXPECT_FALSE(LoadGamepadMappings(settings.File("missing.txt")));
+    EXPECT_FALSE(LoadGamepadMappings(settings.File("empty.txt")));
+    EXPECT_FALSE(LoadGamepadMappings(settings.Path()));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
-// The three joystick layouts on prepared GLFW axis and button arrays.
+// The three joystick layouts on prepared GLFW axis and button arrays, the
+// gamepad mapping, and pads plugged in and out while the game runs.
 #include "host/joystick.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+
+#include "tests/host/glfw_fixture.h"
+#include "tests/support/fake_joysticks.h"
 
 namespace {
 
@@ -81,6 +85,159 @@ TEST(HostJoystickTest, ButtonAndAxisNumbersOutsideTheJoystickReadAsZero) {
     ApplyJoystickLayout(layout, JoystickState{axes, 2, buttons.data(), 4}, out.x, out.y, out.z, out.buttons);
     EXPECT_EQ(out.Axes(), (std::vector<float>{0.5f, 0.25f, 0.25f, 1, 0, 0}));
     EXPECT_EQ(out.Pressed(), (std::vector<int>{0, 1, 4, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+// The framework's button numbers, which the game knows as JOY_A and so on.
+enum FrameworkButton {
+    JOY_A = 0,
+    JOY_B = 1,
+    JOY_X = 2,
+    JOY_Y = 3,
+    JOY_LB = 4,
+    JOY_RB = 5,
+    JOY_BACK = 6,
+    JOY_START = 7,
+    JOY_LEFT = 8,
+    JOY_UP = 9,
+    JOY_RIGHT = 10,
+    JOY_DOWN = 11,
+};
+
+// Joysticks read through the host's JoystickReader, and plugged in and out
+// through the entry point of GLFW's joystick callback, over fake GLFW state.
+class HostJoystickReadTest : public testing::Test {
+protected:
+    void SetUp() override { ClearFakeJoysticks(); }
+    void TearDown() override { ClearFakeJoysticks(); }
+};
+
+FakeJoystick GamepadPressing(std::initializer_list<int> pressed, std::initializer_list<float> axes) {
+    FakeJoystick pad = FakeJoystick::Gamepad();
+    for (int button : pressed) pad.pad.buttons[button] = GLFW_PRESS;
+    std::copy(axes.begin(), axes.end(), pad.pad.axes);
+    return pad;
+}
+
+FakeJoystick RawPressing(int axis_count, int button_count, std::initializer_list<int> pressed) {
+    FakeJoystick joystick = FakeJoystick::Raw(axis_count, button_count);
+    for (int button : pressed) joystick.buttons[button] = GLFW_PRESS;
+    return joystick;
+}
+
+TEST_F(HostJoystickReadTest, MappedPadsByTheirGamepadStateOthersByTheirCounts) {
+    struct Case {
+        const char* name;
+        FakeJoystick joystick;
+        std::vector<float> axes;
+        std::vector<int> pressed;
+    } cases[] = {
+        // Triggers run from -1 (released) to 1; the framework's z from 0 to 1.
+        {"gamepad: A, B, Back, Start, D-pad left and up",
+         GamepadPressing(
+             {GLFW_GAMEPAD_BUTTON_A, GLFW_GAMEPAD_BUTTON_B, GLFW_GAMEPAD_BUTTON_BACK,
+              GLFW_GAMEPAD_BUTTON_START, GLFW_GAMEPAD_BUTTON_DPAD_LEFT, GLFW_GAMEPAD_BUTTON_DPAD_UP},
+             {0.5f, 0.25f, -1, 1, -1, 1}),
+         {0.5f, -0.25f, 0, -1, -1, 1},
+         {JOY_A, JOY_B, JOY_BACK, JOY_START, JOY_LEFT, JOY_UP}},
+        {"gamepad: X, Y, bumpers, D-pad right and down, sticks, guide",
+         GamepadPressing(
+             {GLFW_GAMEPAD_BUTTON_X, GLFW_GAMEPAD_BUTTON_Y, GLFW_GAMEPAD_BUTTON_LEFT_BUMPER,
+              GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, GLFW_GAMEPAD_BUTTON_DPAD_DOWN,
+              GLFW_GAMEPAD_BUTTON_LEFT_THUMB, GLFW_GAMEPAD_BUTTON_RIGHT_THUMB, GLFW_GAMEPAD_BUTTON_GUIDE},
+             {0, 0, 0, 0, 0, -1}),
+         {0, 0, 0.5f, 0, 0, 0},
+         {JOY_X, JOY_Y, JOY_LB, JOY_RB, JOY_RIGHT, JOY_DOWN, 12, 13, 14}},
+        // Raw button 11 is A in layout A, which these counts would choose.
+        {"gamepad: its mapping wins over its counts",
+         [] {
+             FakeJoystick pad = GamepadPressing({}, {0, 0, 0, 0, -1, -1});
+             pad.buttons[11] = GLFW_PRESS;
+             return pad;
+         }(),
+         {0, 0, 0, 0, 0, 0},
+         {}},
+        {"unmapped, layout A",
+         RawPressing(6, 15, {11, 4, 2}),
+         {0, 0, 0.5f, 0, 0, 0.5f},
+         {JOY_A, JOY_START, JOY_LEFT}},
+        {"unmapped, layout B",
+         RawPressing(4, 19, {14, 3, 7}),
+         {0, 0, 0, 0, 0, 0},
+         {JOY_A, JOY_START, JOY_LEFT}},
+        {"unmapped, layout C",
+         RawPressing(8, 16, {1, 9, 15}),
+         {0, 0, 0, 0, 0, 0},
+         {JOY_A, JOY_START, JOY_LEFT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake_joysticks[3] = c.joystick;
+        Mapped out;
+        ASSERT_TRUE(ReadJoystick(fake_joystick_reader, 3, out.x, out.y, out.z, out.buttons));
+        EXPECT_EQ(out.Axes(), c.axes);
+        EXPECT_EQ(out.Pressed(), c.pressed);
+    }
+    Mapped out;
+    EXPECT_FALSE(ReadJoystick(fake_joystick_reader, 4, out.x, out.y, out.z, out.buttons));
+}
+
+// A started host over the fake joysticks, recording what reaches the game.
+class HostHotPlugTest : public HostJoystickReadTest {
+protected:
+    void SetUp() override {
+        HostJoystickReadTest::SetUp();
+        host_.SetJoystickReader(fake_joystick_reader);
+        delegate_ = new RecordingDelegate;
+        host_.SetDelegate(delegate_);
+        host_.StartGame();
+        delegate_->log.clear();
+    }
+
+    // The framework buttons pressed on a port; empty when it has no joystick.
+    std::vector<int> PortPressing(int port) {
+        Mapped out;
+        if (!host_.PollJoystick(port, out.x, out.y, out.z, out.buttons)) return {-1};
+        return out.Pressed();
+    }
+
+    VxGlfwGame host_;
+    RecordingDelegate* delegate_ = nullptr;
+};
+
+const std::vector<int> NO_JOYSTICK = {-1};
+
+TEST_F(HostHotPlugTest, APadPluggedInAfterTheStartPlaysAtTheNextPoll) {
+    EXPECT_EQ(PortPressing(0), NO_JOYSTICK);
+    fake_joysticks[2] = GamepadPressing({GLFW_GAMEPAD_BUTTON_START}, {});
+    host_.JoystickChanged(2, GLFW_CONNECTED);
+    EXPECT_EQ(PortPressing(0), std::vector<int>{JOY_START});
+    EXPECT_EQ(host_.CountJoysticks(false), 1);
+    EXPECT_TRUE(delegate_->log.empty());
+}
+
+// GLFW may still report the joystick present while it announces the loss.
+TEST_F(HostHotPlugTest, APadLostFromAPortIsAKeyPressAndTheNextPadTakesItsPort) {
+    fake_joysticks[0] = GamepadPressing({GLFW_GAMEPAD_BUTTON_A}, {});
+    fake_joysticks[5] = GamepadPressing({GLFW_GAMEPAD_BUTTON_B}, {});
+    ASSERT_EQ(PortPressing(0), std::vector<int>{JOY_A});
+    host_.JoystickChanged(0, GLFW_DISCONNECTED);
+    EXPECT_EQ(delegate_->log, (std::vector<std::string>{"key 1 433", "key 2 433"}));
+    EXPECT_EQ(PortPressing(0), std::vector<int>{JOY_B});
+    EXPECT_EQ(PortPressing(1), NO_JOYSTICK);
+}
+
+// Only four joysticks get ports; losing a fifth changes nothing in the game.
+TEST_F(HostHotPlugTest, LosingAJoystickWithoutAPortSendsNothing) {
+    for (int jid : {0, 1, 2, 3, 4}) fake_joysticks[jid] = FakeJoystick::Raw(2, 8);
+    ASSERT_EQ(host_.CountJoysticks(true), 4);
+    fake_joysticks[4] = FakeJoystick();
+    host_.JoystickChanged(4, GLFW_DISCONNECTED);
+    EXPECT_TRUE(delegate_->log.empty());
+    EXPECT_EQ(host_.CountJoysticks(false), 4);
 }
 
 }  // namespace
