@@ -49,10 +49,12 @@ bool CompleteForSaving() {
 
 bool PadEntersName() { return enteringName == 1 && waitingForStart == 1 && score > 0; }
 
-int PadNameEntryStep() {
+int PadNameEntryStep(int typed) {
+    if (typed != 0) {
+        offeredNameChar = 0;
+        return typed;
+    }
     if (!PadEntersName()) return 0;
-    // The keyboard may have filled the name since the offer was made.
-    if (NameFull()) offeredNameChar = 0;
     if (PadHit(JOY_UP)) StepOffer(1);
     if (PadHit(JOY_DOWN)) StepOffer(-1);
     if (PadHit(JOY_RIGHT) || PadHit(JOY_A)) AcceptOffer();

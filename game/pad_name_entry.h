@@ -13,11 +13,12 @@
 // title screen and there is a score to save under it. With a score of 0 the
 // pad starts the next game as it always did.
 bool PadEntersName();
-// One tick of the pad's buttons in name entry, called by NameEntryStep when
-// nothing was typed: changes the offered character and the name, and returns
-// the character that the keyboard's Enter gives (CHAR_ENTER) when Start saves
-// the name, otherwise 0.
-int PadNameEntryStep();
+// One tick of name entry's input, given the character typed in this tick (0
+// for none). A typed character withdraws the pad's offer and is the result;
+// otherwise the pad's buttons change the offer and the name, and the result is
+// the character of the keyboard's Enter (CHAR_ENTER) when Start saves the
+// name, or 0.
+int PadNameEntryStep(int typed);
 // The name as the score label shows it: the name entered so far, followed by
 // the offered character while there is room for it.
 String NameOnScreen();

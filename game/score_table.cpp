@@ -153,8 +153,7 @@ bool IsNameChar(int c) {
 }
 
 void NameEntryStep() {
-    int c = NextChar();
-    if (c == 0) c = PadNameEntryStep();
+    int c = PadNameEntryStep(NextChar());
     if (c == 0) return;
     if (playerName.Length() < NAME_LENGTH && IsNameChar(c)) playerName += String::FromChar(c);
     if ((c == CHAR_BACKSPACE || c == CHAR_DELETE) && playerName.Length() > 0) {

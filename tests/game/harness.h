@@ -41,6 +41,8 @@ public:
     // the score files), the application, the window and the start notification.
     void Start();
     const ScratchDir& Data() const { return data_; }
+    // The real host, once started.
+    HarnessHost& Host() { return *host_; }
 
     // Input events wait for the next Step, as the host delivers them after a frame.
     void PressKey(int key);
