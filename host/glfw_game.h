@@ -77,8 +77,10 @@ public:
     // Entry point of GLFW's joystick callback (event GLFW_CONNECTED or
     // GLFW_DISCONNECTED): the ports are counted anew, so a pad plugged in
     // plays from the next update. A joystick lost from a port reaches the game
-    // as a press and release of KEY_JOYSTICK_LOST.
+    // as a press and release of KEY_JOYSTICK_LOST, sent right before the next
+    // update.
     void JoystickChanged(int jid, int event);
+    void UpdateGame() override;
     // Where joysticks are read from; GLFW itself unless a test says otherwise.
     // The ports are counted anew at the next poll.
     void SetJoystickReader(const JoystickReader& reader);
@@ -130,6 +132,7 @@ protected:
     int joystick_count_ = 0;
     bool joysticks_counted_ = false;
     JoystickReader joystick_reader_ = glfw_joystick_reader;
+    bool joystick_lost_ = false;
 };
 
 class VxTalvexGame final : public VxGlfwGame {

@@ -151,11 +151,19 @@ void VxGlfwGame::JoystickChanged(int jid, int event) {
         return;
     }
     if (event != GLFW_DISCONNECTED) return;
-    bool had_port = HasJoystickPort(jid);
+    if (HasJoystickPort(jid)) joystick_lost_ = true;
     CountJoysticksWithout(jid);
-    if (!had_port) return;
-    KeyEvent(EVENT_KEY_DOWN, KEY_JOYSTICK_LOST);
-    KeyEvent(EVENT_KEY_UP, KEY_JOYSTICK_LOST);
+}
+
+// GLFW may report a loss from inside a joystick read, that is from inside the
+// game's update; the game hears of it only between notifications.
+void VxGlfwGame::UpdateGame() {
+    if (joystick_lost_) {
+        joystick_lost_ = false;
+        KeyEvent(EVENT_KEY_DOWN, KEY_JOYSTICK_LOST);
+        KeyEvent(EVENT_KEY_UP, KEY_JOYSTICK_LOST);
+    }
+    VxGame::UpdateGame();
 }
 
 void VxGlfwGame::SetJoystickReader(const JoystickReader& reader) {

@@ -49,7 +49,8 @@ constexpr int KEY_END_PROGRAM = 416;
 // Stands for a press of the window's close button.
 constexpr int KEY_CLOSE = 432;
 // Stands for the loss of a joystick that had a port: unplugged, or out of
-// battery. The game sees one press of it, in the update after the loss.
+// battery. The game sees one press of it, in the first update that starts
+// after the loss.
 constexpr int KEY_JOYSTICK_LOST = 433;
 
 constexpr int CHAR_BACKSPACE = 8;

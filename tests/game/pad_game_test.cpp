@@ -163,9 +163,8 @@ TEST_F(PadGameTest, APadPluggedInAfterTheStartPlaysAWholeGameAndSavesTheName) {
     EXPECT_EQ(waitingForStart, 0) << "the next Start starts the next game";
 }
 
-// The game sees the loss once, in the next update; a D-pad held at that
-// moment moves the piece no further.
-TEST_F(PadGameTest, APadUnpluggedDuringPlayIsOneKeyPressAndLeavesNothingHeld) {
+// A D-pad held when the pad goes moves the piece no further.
+TEST_F(PadGameTest, APadUnpluggedDuringPlayLeavesNothingHeld) {
     Press(GLFW_GAMEPAD_BUTTON_START);
     ASSERT_EQ(waitingForStart, 0);
     Set(GLFW_GAMEPAD_BUTTON_DPAD_LEFT, true);
@@ -174,10 +173,7 @@ TEST_F(PadGameTest, APadUnpluggedDuringPlayIsOneKeyPressAndLeavesNothingHeld) {
     ASSERT_EQ(column, START_COLUMN - 1);
     fake_joysticks[PAD_JID] = FakeJoystick();
     game_.Host().JoystickChanged(PAD_JID, GLFW_DISCONNECTED);
-    EXPECT_EQ(KeyHitCount(KEY_JOYSTICK_LOST), 1);
-    game_.Step();
-    EXPECT_EQ(KeyHitCount(KEY_JOYSTICK_LOST), 0);
-    game_.Step();
+    for (int i = 0; i < 3; ++i) game_.Step();
     EXPECT_EQ(pieceColumn, column);
 }
 

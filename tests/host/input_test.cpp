@@ -176,7 +176,8 @@ TEST_F(HostInputTest, JoystickCallbackCountsPadsPluggedInAndReportsALostOne) {
     fake_joysticks[1] = FakeJoystick();
     callback(1, GLFW_DISCONNECTED);
     EXPECT_FALSE(game_.PollJoystick(0, x, y, z, buttons));
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"key 1 433", "key 2 433"}));
+    game_.UpdateGame();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"key 1 433", "key 2 433", "update"}));
 }
 
 // GLFW takes any text; what it cannot read it reports through its error

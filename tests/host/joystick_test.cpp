@@ -225,9 +225,13 @@ TEST_F(HostHotPlugTest, APadLostFromAPortIsAKeyPressAndTheNextPadTakesItsPort) {
     fake_joysticks[5] = GamepadPressing({GLFW_GAMEPAD_BUTTON_B}, {});
     ASSERT_EQ(PortPressing(0), std::vector<int>{JOY_A});
     host_.JoystickChanged(0, GLFW_DISCONNECTED);
-    EXPECT_EQ(delegate_->log, (std::vector<std::string>{"key 1 433", "key 2 433"}));
     EXPECT_EQ(PortPressing(0), std::vector<int>{JOY_B});
     EXPECT_EQ(PortPressing(1), NO_JOYSTICK);
+    // GLFW may announce the loss inside a joystick read, within an update.
+    EXPECT_TRUE(delegate_->log.empty());
+    host_.UpdateGame();
+    host_.UpdateGame();
+    EXPECT_EQ(delegate_->log, (std::vector<std::string>{"key 1 433", "key 2 433", "update", "update"}));
 }
 
 // Only four joysticks get ports; losing a fifth changes nothing in the game.
@@ -236,7 +240,8 @@ TEST_F(HostHotPlugTest, LosingAJoystickWithoutAPortSendsNothing) {
     ASSERT_EQ(host_.CountJoysticks(true), 4);
     fake_joysticks[4] = FakeJoystick();
     host_.JoystickChanged(4, GLFW_DISCONNECTED);
-    EXPECT_TRUE(delegate_->log.empty());
+    host_.UpdateGame();
+    EXPECT_EQ(delegate_->log, std::vector<std::string>{"update"});
     EXPECT_EQ(host_.CountJoysticks(false), 4);
 }
 
