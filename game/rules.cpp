@@ -3,21 +3,22 @@
 #include "framework/input_device.h"
 #include "game/assets.h"
 #include "game/board.h"
+#include "game/player_settings.h"
 #include "game/score_table.h"
-#include "host/key_codes.h"
 
 namespace {
 
-// The first joystick plays too: each control is a key and a pad button.
+// The first joystick plays too: each control is the key the player bound to
+// its action and a fixed pad button.
 constexpr int PAD_PORT = 0;
 struct Control {
-    int key;
+    int action;
     int padButton;
 };
-constexpr Control MOVE_LEFT = {KEY_LEFT, JOY_LEFT};
-constexpr Control MOVE_RIGHT = {KEY_RIGHT, JOY_RIGHT};
-constexpr Control DROP = {KEY_DOWN, JOY_DOWN};
-constexpr Control CYCLE = {KEY_SPACE, JOY_A};
+constexpr Control MOVE_LEFT = {ACTION_LEFT, JOY_LEFT};
+constexpr Control MOVE_RIGHT = {ACTION_RIGHT, JOY_RIGHT};
+constexpr Control DROP = {ACTION_DROP, JOY_DOWN};
+constexpr Control CYCLE = {ACTION_CYCLE, JOY_A};
 
 constexpr int LAST_TICK = 6;
 constexpr int BOTTOM_ROW = WELL_ROWS - 1;
@@ -48,14 +49,15 @@ constexpr LinePass LINE_PASSES[] = {
 int& Cell(int column, int row) { return board[column][row]; }
 
 bool Held(Control control) {
-    return IsKeyDown(control.key) || IsKeyDown(JoystickKey(PAD_PORT, control.padButton));
+    return IsKeyDown(BoundKey(control.action)) || IsKeyDown(JoystickKey(PAD_PORT, control.padButton));
 }
 
 bool Hit(Control control) {
-    return KeyHitCount(control.key) > 0 || KeyHitCount(JoystickKey(PAD_PORT, control.padButton)) > 0;
+    return KeyHitCount(BoundKey(control.action)) > 0 ||
+           KeyHitCount(JoystickKey(PAD_PORT, control.padButton)) > 0;
 }
 
-// A game starts on the space bar, or on A or Start of the pad.
+// A game starts on the cycle key, or on A or Start of the pad.
 bool StartPressed() { return Hit(CYCLE) || KeyHitCount(JoystickKey(PAD_PORT, JOY_START)) > 0; }
 
 // Only the bottom tile's row and the row below are tested, not the rows of

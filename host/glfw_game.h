@@ -72,7 +72,8 @@ public:
     // Switches between the window and a borderless full screen at the current
     // video mode of the window's monitor. Held keys are released first.
     void ToggleFullScreen();
-    bool FullScreen() const;
+    bool FullScreen() override;
+    void SetFullScreen(bool full_screen) override;
     // A cursor position in window coordinates, in game units, and back.
     void WindowToGame(double* x, double* y);
     void GameToWindow(double* x, double* y);
@@ -96,6 +97,10 @@ protected:
     // it can be written, the player's own directory otherwise; empty when
     // there is no such place.
     String SavedDirectory();
+    // Where "talvex://config/" names go, ending in "/": the player's settings
+    // directory ($XDG_CONFIG_HOME/vorblin-tessels/, or under ~/.config when
+    // that is unset, empty or relative); empty when there is no such place.
+    String ConfigDirectory();
 
     GLFWwindow* window_ = nullptr;
     int window_width_ = 0;
