@@ -45,4 +45,6 @@ void InitGameGlobals() {
     InitAssetGlobals();
     InitScoreTableGlobals();
     InitPlayerSettingsGlobals();
+    InitOptionsScreenGlobals();
+    InitQuickSettingsGlobals();
 }

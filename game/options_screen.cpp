@@ -180,15 +180,20 @@ void DrawHints() {
 
 }  // namespace
 
+void InitOptionsScreenGlobals() {
+    shown = false;
+    chosenLine = LINE_VOLUME;
+    awaitingKey = false;
+    refusal.clear();
+}
+
 bool OptionsShown() { return shown; }
 
 bool OpenOptionsWhenAsked() {
     if (shown || waitingForStart == 0 || enteringName == 1) return false;
     if (!Hit(OPEN_KEY) && !PadHit(JOY_BACK)) return false;
+    InitOptionsScreenGlobals();
     shown = true;
-    chosenLine = LINE_VOLUME;
-    awaitingKey = false;
-    refusal.clear();
     return true;
 }
 

@@ -6,6 +6,8 @@
 // leaves, and every change is in effect and written at once.
 #pragma once
 
+// Starts with the screen closed.
+void InitOptionsScreenGlobals();
 // Whether the options screen is up instead of the game.
 bool OptionsShown();
 // Opens the screen on O or the pad's Back, on the title while no name is

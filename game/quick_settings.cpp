@@ -42,6 +42,8 @@ void Change(const Settings& settings) {
 
 }  // namespace
 
+void InitQuickSettingsGlobals() { noteTicksLeft = 0; }
+
 void QuickSettingsStep() {
     if (noteTicksLeft > 0) --noteTicksLeft;
     if (Hit(MUTE_KEY) && enteringName == 0) Change(ToggledMute());

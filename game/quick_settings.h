@@ -3,6 +3,8 @@
 // down and up through 0 to 10. A change shows its new level briefly.
 #pragma once
 
+// No level is shown at start.
+void InitQuickSettingsGlobals();
 // One tick of the sound keys.
 void QuickSettingsStep();
 // Draws the level of the last change while it is shown; inside the frame's
