@@ -1,7 +1,7 @@
 // The options screen by pad alone: Back opens it on the title, the D-pad
 // moves and changes, A chooses and B leaves. The host reports one pad on the
 // first port with the framework's buttons as the test holds them; everything
-// above the host is the real application.
+// else, the settings file included, is the real host and application.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,12 +11,13 @@
 #include "game/my_app.h"
 #include "game/options_screen.h"
 #include "game/player_settings.h"
+#include "host/glfw_game.h"
 #include "tests/support/environment_entry.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
-class OnePadHost : public VxGame {
+class OnePadHost : public VxGlfwGame {
 public:
     bool PollJoystick(int port, Array<float>, Array<float>, Array<float>, Array<bool> buttons) override {
         if (port != 0) return false;
