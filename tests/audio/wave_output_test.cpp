@@ -77,14 +77,15 @@ TEST(WaveOutput, PlayedSoundReachesTheOutputFile) {
 }
 
 // The game's volume steps and its mute act on the listener: half the volume
-// halves what reaches the output, and 0 lets nothing through.
+// halves what reaches the output, and 0 lets nothing through but the one
+// step of noise that OpenAL Soft dithers its output with.
 TEST(WaveOutput, MasterVolumeScalesEverythingPlayed) {
     StereoLevels full = PlayIntoWaveFile(1.0f);
     StereoLevels half = PlayIntoWaveFile(0.5f);
     StereoLevels muted = PlayIntoWaveFile(0.0f);
     ASSERT_GT(full.right, 0);
     EXPECT_NEAR(static_cast<double>(half.right) / full.right, 0.5, 0.05);
-    EXPECT_EQ(muted.peak, 0);
+    EXPECT_LE(muted.peak, 1);
 }
 
 }  // namespace
