@@ -22,7 +22,8 @@ constexpr float ORIGIN_Y = 8;
 constexpr int FIRST_LINE_Y = 80;
 constexpr int LINE_HEIGHT = 24;
 constexpr int LABEL_X = 4;
-constexpr int VALUE_X = 112;
+// Leaves room for the longest key name, KeypadSubtract, inside the window.
+constexpr int VALUE_X = 100;
 constexpr int MARKER_X = -10;
 constexpr int HINT_Y = 300;
 constexpr int MESSAGE_Y = 376;
@@ -42,7 +43,9 @@ bool shown = false;
 int chosenLine = LINE_VOLUME;
 // The chosen action's new key is awaited.
 bool awaitingKey = false;
-// Why the last key was refused; empty when none was.
+// Why the last key was refused, on two lines so that the longest key name
+// fits; empty when none was.
+std::string refusedKey;
 std::string refusal;
 
 bool Hit(int key) { return KeyHitCount(key) > 0; }
@@ -81,9 +84,11 @@ void Bind(int key) {
     int action = ChosenAction();
     int holder = ActionOnKey(playerSettings, key, action);
     if (!BindableKey(key)) {
-        refusal = KeyName(key).empty() ? std::string("that key cannot be bound") : KeyName(key) + " is fixed";
+        refusedKey = KeyName(key).empty() ? std::string("that key") : KeyName(key);
+        refusal = KeyName(key).empty() ? std::string("cannot be bound") : std::string("is fixed");
     } else if (holder >= 0) {
-        refusal = KeyName(key) + " is " + ActionName(holder) + "'s key";
+        refusedKey = KeyName(key);
+        refusal = std::string("is ") + ActionName(holder) + "'s key";
     } else {
         Settings settings = playerSettings;
         settings.keys[action] = key;
@@ -175,7 +180,9 @@ void DrawHints() {
         DrawTextAt(String(U"  change"), LABEL_X, HINT_Y + 32);
         DrawTextAt(String(U"esc: back"), LABEL_X, HINT_Y + 48);
     }
-    if (!refusal.empty()) DrawTextAt(String::From8Bit(refusal.c_str()), LABEL_X, MESSAGE_Y);
+    if (refusal.empty()) return;
+    DrawTextAt(String::From8Bit(refusedKey.c_str()), LABEL_X, MESSAGE_Y);
+    DrawTextAt(String::From8Bit(refusal.c_str()), LABEL_X, MESSAGE_Y + 16);
 }
 
 }  // namespace
