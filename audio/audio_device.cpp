@@ -264,3 +264,9 @@ int gxtkAudio::ResumeMusic() { return ResumeChannel(MUSIC_CHANNEL); }
 int gxtkAudio::MusicState() { return ChannelState(MUSIC_CHANNEL); }
 
 int gxtkAudio::SetMusicVolume(float volume) { return SetVolume(MUSIC_CHANNEL, volume); }
+
+// Without a context there is no listener, and the call would only raise an
+// OpenAL error that a later operation might misread as its own.
+void gxtkAudio::SetMasterVolume(float volume) {
+    if (context) alListenerf(AL_GAIN, volume);
+}

@@ -74,6 +74,9 @@ public:
     virtual int ResumeMusic();
     virtual int MusicState();
     virtual int SetMusicVolume(float volume);
+    // Scales every channel's output at once (OpenAL's listener gain): 0 is
+    // silence, 1 each channel's own volume. Channels keep their own volumes.
+    void SetMasterVolume(float volume);
 
     struct AudioChannel {
         ALuint source = 0;

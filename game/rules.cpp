@@ -5,20 +5,21 @@
 #include "game/board.h"
 #include "game/pad.h"
 #include "game/pad_name_entry.h"
+#include "game/player_settings.h"
 #include "game/score_table.h"
-#include "host/key_codes.h"
 
 namespace {
 
-// Each control is a key and a pad button.
+// Each control is the key the player bound to its action and a fixed pad
+// button.
 struct Control {
-    int key;
+    int action;
     int padButton;
 };
-constexpr Control MOVE_LEFT = {KEY_LEFT, JOY_LEFT};
-constexpr Control MOVE_RIGHT = {KEY_RIGHT, JOY_RIGHT};
-constexpr Control DROP = {KEY_DOWN, JOY_DOWN};
-constexpr Control CYCLE = {KEY_SPACE, JOY_A};
+constexpr Control MOVE_LEFT = {ACTION_LEFT, JOY_LEFT};
+constexpr Control MOVE_RIGHT = {ACTION_RIGHT, JOY_RIGHT};
+constexpr Control DROP = {ACTION_DROP, JOY_DOWN};
+constexpr Control CYCLE = {ACTION_CYCLE, JOY_A};
 
 constexpr int LAST_TICK = 6;
 constexpr int BOTTOM_ROW = WELL_ROWS - 1;
@@ -48,14 +49,14 @@ constexpr LinePass LINE_PASSES[] = {
 
 int& Cell(int column, int row) { return board[column][row]; }
 
-bool Held(Control control) { return IsKeyDown(control.key) || PadHeld(control.padButton); }
+bool Held(Control control) { return IsKeyDown(BoundKey(control.action)) || PadHeld(control.padButton); }
 
-bool Hit(Control control) { return KeyHitCount(control.key) > 0 || PadHit(control.padButton); }
+bool Hit(Control control) { return KeyHitCount(BoundKey(control.action)) > 0 || PadHit(control.padButton); }
 
-// A game starts on the space bar, or on A or Start of the pad unless those
+// A game starts on the cycle key, or on A or Start of the pad unless those
 // are typing a name.
 bool StartPressed() {
-    if (KeyHitCount(CYCLE.key) > 0) return true;
+    if (KeyHitCount(BoundKey(CYCLE.action)) > 0) return true;
     return !PadEntersName() && (PadHit(CYCLE.padButton) || PadHit(JOY_START));
 }
 

@@ -55,6 +55,8 @@ void VxGame::SetWindowTitle(const String&) {}
 Array<VxDisplayMode*> VxGame::GetDisplayModes() { return Array<VxDisplayMode*>(); }
 VxDisplayMode* VxGame::GetDesktopMode() { return nullptr; }
 void VxGame::SetSwapInterval(int) {}
+bool VxGame::FullScreen() { return false; }
+void VxGame::SetFullScreen(bool) {}
 String VxGame::ResolvePath(const String& path) { return path; }
 unsigned char* VxGame::LoadImageData(const String&, int*, int*, int*) { return nullptr; }
 unsigned char* VxGame::LoadAudioData(const String&, int*, int*, int*, int*) { return nullptr; }

@@ -108,6 +108,11 @@ public:
     virtual Array<VxDisplayMode*> GetDisplayModes();
     virtual VxDisplayMode* GetDesktopMode();
     virtual void SetSwapInterval(int interval);
+    // Whether the window covers its monitor; a host without one never does.
+    virtual bool FullScreen();
+    // Switches to or from the full screen; does nothing without a window, or
+    // when the monitor's mode cannot be read (FullScreen then stays false).
+    virtual void SetFullScreen(bool full_screen);
     virtual String ResolvePath(const String& path);
     // A stdio handle the caller closes, or null.
     virtual FILE* OpenFile(const String& path, const String& mode);

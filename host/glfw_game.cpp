@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "host/gamepad_mappings.h"
 #include "host/input.h"
 #include "runtime/error.h"
 
@@ -94,6 +95,7 @@ void VxGlfwGame::SetUpdateRate(int hz) {
 int VxGlfwGame::Millisecs() { return static_cast<int>(glfwGetTime() * 1000); }
 
 void VxGlfwGame::Run() {
+    LoadPlayerGamepadMappings();
     OpenWindow(GAME_WINDOW_WIDTH, GAME_WINDOW_HEIGHT, GAME_WINDOW_FLAGS);
     StartGame();
     while (!glfwWindowShouldClose(window_)) {
@@ -108,6 +110,13 @@ void VxGlfwGame::Run() {
         FollowFocus();
         if (!suspended_) RunUpdates();
     }
+}
+
+// Before the window opens, so a pad the player's file teaches GLFW is read
+// through its mapping from the first poll.
+void VxGlfwGame::LoadPlayerGamepadMappings() {
+    String directory = ConfigDirectory();
+    if (directory.Length() > 0) LoadGamepadMappings(directory.ToUtf8() + GAMEPAD_MAPPINGS_FILE);
 }
 
 void VxGlfwGame::SleepUntilUpdateDue() {

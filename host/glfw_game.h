@@ -73,7 +73,8 @@ public:
     // Switches between the window and a borderless full screen at the current
     // video mode of the window's monitor. Held keys are released first.
     void ToggleFullScreen();
-    bool FullScreen() const;
+    bool FullScreen() override;
+    void SetFullScreen(bool full_screen) override;
     // Entry point of GLFW's joystick callback (event GLFW_CONNECTED or
     // GLFW_DISCONNECTED): the ports are counted anew, so a pad plugged in
     // plays from the next update. A joystick lost from a port reaches the game
@@ -110,6 +111,11 @@ protected:
     // Fills the port list from the joysticks present, leaving out lost_jid.
     void CountJoysticksWithout(int lost_jid);
     bool HasJoystickPort(int jid) const;
+    // Where "talvex://config/" names go, ending in "/": the player's settings
+    // directory ($XDG_CONFIG_HOME/vorblin-tessels/, or under ~/.config when
+    // that is unset, empty or relative); empty when there is no such place.
+    String ConfigDirectory();
+    void LoadPlayerGamepadMappings();
 
     GLFWwindow* window_ = nullptr;
     int window_width_ = 0;

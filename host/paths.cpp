@@ -10,7 +10,7 @@
 #include "host/glfw_game.h"
 
 // Resolution of "talvex://" names beside the executable or in the player's
-// own directory, and opening URLs.
+// own directories, and opening URLs.
 
 extern char** environ;
 
@@ -40,18 +40,25 @@ const char* AbsoluteFromEnvironment(const char* name) {
     return value && value[0] == '/' ? value : nullptr;
 }
 
-// $XDG_DATA_HOME/vorblin-tessels, or ~/.local/share/vorblin-tessels; empty
-// when neither variable gives a place, so that saving reports it cannot write.
-String PlayerDirectory() {
+// $<variable>/vorblin-tessels/, or ~/<home_relative>/vorblin-tessels/;
+// empty when neither variable gives a place, so that saving reports it
+// cannot write.
+String PlayerDirectory(const char* variable, const char* home_relative) {
     std::string base;
-    if (const char* data_home = AbsoluteFromEnvironment("XDG_DATA_HOME")) {
-        base = data_home;
+    if (const char* xdg_home = AbsoluteFromEnvironment(variable)) {
+        base = xdg_home;
     } else if (const char* home = AbsoluteFromEnvironment("HOME")) {
-        base = std::string(home) + "/.local/share";
+        base = std::string(home) + "/" + home_relative;
     } else {
         return String();
     }
     return String::From8Bit((base + "/" + PLAYER_DIRECTORY_NAME + "/").c_str());
+}
+
+// The rest of path after prefix, in directory; empty when there is no directory.
+String InDirectory(const String& directory, const String& path, const String& prefix) {
+    if (directory.Length() == 0) return String();
+    return directory + path.Slice(prefix.Length());
 }
 
 }  // namespace
@@ -65,10 +72,14 @@ String VxGlfwGame::SavedDirectory() {
     if (access(data_directory.To8Bit().c_str(), W_OK) == 0) {
         saved_directory_ = data_directory;
     } else {
-        saved_directory_ = PlayerDirectory();
+        saved_directory_ = PlayerDirectory("XDG_DATA_HOME", ".local/share");
     }
     return saved_directory_;
 }
+
+// Read from the environment each time, like the other XDG places a player
+// may move while the game is not running.
+String VxGlfwGame::ConfigDirectory() { return PlayerDirectory("XDG_CONFIG_HOME", ".config"); }
 
 String VxGlfwGame::ResolvePath(const String& path) {
     if (application_directory_.Length() == 0) application_directory_ = ReadApplicationDirectory();
@@ -78,6 +89,7 @@ String VxGlfwGame::ResolvePath(const String& path) {
     const String internal_prefix(U"talvex://internal/");
     const String external_prefix(U"talvex://external/");
     const String saved_prefix(U"talvex://saved/");
+    const String config_prefix(U"talvex://config/");
     if (path.StartsWith(data_prefix)) {
         return application_directory_ + String(U"/data/") + path.Slice(data_prefix.Length());
     }
@@ -89,11 +101,8 @@ String VxGlfwGame::ResolvePath(const String& path) {
     if (path.StartsWith(external_prefix)) {
         return application_directory_ + String(U"/external/") + path.Slice(external_prefix.Length());
     }
-    if (path.StartsWith(saved_prefix)) {
-        String directory = SavedDirectory();
-        if (directory.Length() == 0) return String();
-        return directory + path.Slice(saved_prefix.Length());
-    }
+    if (path.StartsWith(saved_prefix)) return InDirectory(SavedDirectory(), path, saved_prefix);
+    if (path.StartsWith(config_prefix)) return InDirectory(ConfigDirectory(), path, config_prefix);
     return String();
 }
 

@@ -105,7 +105,11 @@ void VxGlfwGame::ToggleFullScreen() {
     glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
 }
 
-bool VxGlfwGame::FullScreen() const { return window_ && glfwGetWindowMonitor(window_); }
+bool VxGlfwGame::FullScreen() { return window_ && glfwGetWindowMonitor(window_); }
+
+void VxGlfwGame::SetFullScreen(bool full_screen) {
+    if (full_screen != FullScreen()) ToggleFullScreen();
+}
 
 void VxGlfwGame::WindowToGame(double* x, double* y) {
     if (!window_) return;

@@ -40,9 +40,10 @@ StereoLevels MeasureWave(const std::string& path) {
     return levels;
 }
 
-// A sound panned fully right plays through OpenAL Soft's wave writer; closing
-// the device flushes the file, which must then hold the sound on the right.
-TEST(WaveOutput, PlayedSoundReachesTheOutputFile) {
+// Plays a loud tone panned fully right at the given master volume through
+// OpenAL Soft's wave writer; closing the device flushes the file, whose
+// levels are returned.
+StereoLevels PlayIntoWaveFile(float master_volume) {
     std::string out = TempPath("out.wav");
     UseOpenAlConfig(
         "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\nfrequency=44100\n"
@@ -50,23 +51,41 @@ TEST(WaveOutput, PlayedSoundReachesTheOutputFile) {
         out + "\n");
     SoundTestHost host;
     auto* device = new gxtkAudio;
-    ASSERT_NE(device->context, nullptr);
+    EXPECT_NE(device->context, nullptr);
     std::string path = TempPath("tone.wav");
     wav::WriteFile(path, wav::LoudTone(HERTZ / 5, HERTZ));
     gxtkSample* sample = device->LoadSample(ToString(path));
-    ASSERT_NE(sample, nullptr);
+    EXPECT_NE(sample, nullptr);
+    device->SetMasterVolume(master_volume);
     device->SetPan(1, 1.5707964f);
-    ASSERT_EQ(device->PlaySample(sample, 1, 0), 0);
-    ASSERT_TRUE(WaitFor([&] { return device->ChannelState(1) == 0; }));
+    EXPECT_EQ(device->PlaySample(sample, 1, 0), 0);
+    EXPECT_TRUE(WaitFor([&] { return device->ChannelState(1) == 0; }));
 
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(device->context);
     alcCloseDevice(device->device);
     StereoLevels levels = MeasureWave(out);
-    EXPECT_GT(levels.peak, 10000);
-    EXPECT_GT(levels.right, 4 * levels.left);
     std::remove(path.c_str());
     std::remove(out.c_str());
+    return levels;
+}
+
+TEST(WaveOutput, PlayedSoundReachesTheOutputFile) {
+    StereoLevels levels = PlayIntoWaveFile(1.0f);
+    EXPECT_GT(levels.peak, 10000);
+    EXPECT_GT(levels.right, 4 * levels.left);
+}
+
+// The game's volume steps and its mute act on the listener: half the volume
+// halves what reaches the output, and 0 lets nothing through but the one
+// step of noise that OpenAL Soft dithers its output with.
+TEST(WaveOutput, MasterVolumeScalesEverythingPlayed) {
+    StereoLevels full = PlayIntoWaveFile(1.0f);
+    StereoLevels half = PlayIntoWaveFile(0.5f);
+    StereoLevels muted = PlayIntoWaveFile(0.0f);
+    ASSERT_GT(full.right, 0);
+    EXPECT_NEAR(static_cast<double>(half.right) / full.right, 0.5, 0.05);
+    EXPECT_LE(muted.peak, 1);
 }
 
 }  // namespace

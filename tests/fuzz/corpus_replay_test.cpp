@@ -22,6 +22,7 @@ const Corpus CORPORA[] = {
     {"font_description", FuzzFontDescription},
     {"image_file", FuzzImageFile},
     {"score_files", FuzzScoreFiles},
+    {"settings", FuzzSettingsFile},
     {"wav", FuzzWavFile},
     {"ogg", FuzzOggFile},
 };

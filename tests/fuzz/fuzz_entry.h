@@ -17,6 +17,8 @@ int FuzzFontDescription(const uint8_t* data, size_t size);
 int FuzzImageFile(const uint8_t* data, size_t size);
 // The score table filled from the two score files, as the game does at start.
 int FuzzScoreFiles(const uint8_t* data, size_t size);
+// The settings file's reader (game/settings.h) on a file holding the input.
+int FuzzSettingsFile(const uint8_t* data, size_t size);
 // The host's WAV and Ogg Vorbis readers on a sound file holding the input.
 int FuzzWavFile(const uint8_t* data, size_t size);
 int FuzzOggFile(const uint8_t* data, size_t size);

@@ -1,7 +1,9 @@
 // The real executable on screens of its own: a high-density desktop (Xft.dpi
-// 192) doubles the window and keeps the tiles' pixels sharp, and F11 on a
+// 192) doubles the window and keeps the tiles' pixels sharp, F11 on a
 // 1920x1080 screen shows the game at twice its size in the middle of a black
-// screen and gives the window back. It only reads the score files beside it.
+// screen and gives the window back, and a game quit in full screen starts in
+// full screen. It only reads the score files beside it, and keeps its
+// settings in a directory of the test's own.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -9,7 +11,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "tests/support/environment_entry.h"
 #include "tests/support/private_x_server.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/support/sleep.h"
 #include "tests/support/x11_window.h"
 
@@ -161,7 +165,18 @@ void ExpectGameAtScaleTwoOnBlack(const Screen& screen) {
     }
 }
 
+// The settings a game writes, for the test's games alone.
+class SettingsDirectory {
+public:
+    std::string File() const { return config_.Read("vorblin-tessels/settings.conf"); }
+
+private:
+    ScratchDir config_{"vx-display-settings"};
+    EnvironmentEntry config_home_{"XDG_CONFIG_HOME", config_.Path()};
+};
+
 TEST(DisplayProcess, F11SwitchesToAFullScreenAtScaleTwoCentredAndBack) {
+    SettingsDirectory settings;
     PrivateXServer xserver("1920x1080");
     ASSERT_TRUE(xserver.Running());
     X11Window x11;
@@ -189,6 +204,47 @@ TEST(DisplayProcess, F11SwitchesToAFullScreenAtScaleTwoCentredAndBack) {
     // Closing from the full screen ends the program as from the window.
     x11.TapKey(XK_F11);
     ASSERT_TRUE(WaitForSize(x11, FULL_WIDTH, FULL_HEIGHT, &screen));
+    x11.SendCloseRequest();
+    EXPECT_EQ(game.Wait(5000), 0);
+}
+
+TEST(DisplayProcess, AGameQuitInFullScreenStartsInFullScreenAndOneQuitInTheWindowInTheWindow) {
+    SettingsDirectory settings;
+    PrivateXServer xserver("1920x1080");
+    ASSERT_TRUE(xserver.Running());
+    X11Window x11;
+    ASSERT_TRUE(x11.Connected());
+    Screen screen;
+    {
+        GameProcess game;
+        ASSERT_TRUE(x11.WaitForWindow(TITLE, 10000, game.Pid()));
+        ASSERT_TRUE(WaitForSize(x11, 240, 480, &screen));
+        x11.TapKey(XK_F11);
+        ASSERT_TRUE(WaitForSize(x11, FULL_WIDTH, FULL_HEIGHT, &screen));
+        SleepMs(200);
+        x11.SendCloseRequest();
+        EXPECT_EQ(game.Wait(5000), 0);
+    }
+    EXPECT_NE(settings.File().find("fullscreen = yes\n"), std::string::npos) << settings.File();
+    {
+        GameProcess game;
+        ASSERT_TRUE(x11.WaitForWindow(TITLE, 10000, game.Pid()));
+        ASSERT_TRUE(WaitForSize(x11, FULL_WIDTH, FULL_HEIGHT, &screen))
+            << screen.width << "x" << screen.height;
+        SleepMs(200);
+        ASSERT_TRUE(WaitForSize(x11, FULL_WIDTH, FULL_HEIGHT, &screen));
+        ExpectGameAtScaleTwoOnBlack(screen);
+        x11.TapKey(XK_F11);
+        ASSERT_TRUE(WaitForSize(x11, 240, 480, &screen));
+        SleepMs(200);
+        x11.SendCloseRequest();
+        EXPECT_EQ(game.Wait(5000), 0);
+    }
+    EXPECT_NE(settings.File().find("fullscreen = no\n"), std::string::npos) << settings.File();
+    GameProcess game;
+    ASSERT_TRUE(x11.WaitForWindow(TITLE, 10000, game.Pid()));
+    SleepMs(500);
+    EXPECT_TRUE(WaitForSize(x11, 240, 480, &screen)) << screen.width << "x" << screen.height;
     x11.SendCloseRequest();
     EXPECT_EQ(game.Wait(5000), 0);
 }

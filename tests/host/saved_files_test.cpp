@@ -1,5 +1,6 @@
 // Where "talvex://saved/" names go: beside the executable while its data
-// directory can be written, in the player's own directory otherwise.
+// directory can be written, in the player's own directory otherwise; and
+// where "talvex://config/" names go: always the player's settings directory.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ private:
 class SavedFilesTest : public testing::Test {
 protected:
     void SetUp() override { fs::create_directory(root_ + "/data"); }
+    // "@" stands for the scratch root.
+    std::optional<std::string> Rooted(const std::optional<std::string>& value) const {
+        if (!value || value->rfind("@", 0) != 0) return value;
+        return root_ + value->substr(1);
+    }
 
     ScratchDir scratch_{"vx-saved-files"};
     const std::string root_ = scratch_.Path();
@@ -54,14 +60,7 @@ const PlaceCase PLACE_CASES[] = {
     {"NowhereWithoutEither", "missing", std::nullopt, std::nullopt, ""},
 };
 
-class SavedPlaceTest : public SavedFilesTest, public testing::WithParamInterface<PlaceCase> {
-protected:
-    // "@" stands for the scratch root.
-    std::optional<std::string> Rooted(const std::optional<std::string>& value) const {
-        if (!value || value->rfind("@", 0) != 0) return value;
-        return root_ + value->substr(1);
-    }
-};
+class SavedPlaceTest : public SavedFilesTest, public testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(SavedPlaceTest, ResolvesToTheExpectedPlace) {
     const PlaceCase& c = GetParam();
@@ -81,5 +80,36 @@ TEST_F(SavedFilesTest, PlaceIsDecidedOnceSoALaterSaveGoesWhereTheTableWasRead) {
     fs::remove(root_ + "/data");
     EXPECT_EQ(game.ResolvePath(String(U"talvex://saved/x.dat")).To8Bit(), first);
 }
+
+struct ConfigCase {
+    const char* name;
+    std::optional<std::string> config_home;
+    std::optional<std::string> home;
+    const char* expected;  // under the scratch root, or "" for nowhere
+};
+
+const ConfigCase CONFIG_CASES[] = {
+    {"ConfigHome", "@/xdg", "@/home", "@/xdg/vorblin-tessels/settings.conf"},
+    {"HomeWhenConfigHomeUnset", std::nullopt, "@/home", "@/home/.config/vorblin-tessels/settings.conf"},
+    {"HomeWhenConfigHomeEmpty", "", "@/home", "@/home/.config/vorblin-tessels/settings.conf"},
+    {"HomeWhenConfigHomeRelative", "xdg", "@/home", "@/home/.config/vorblin-tessels/settings.conf"},
+    {"NowhereWithoutEither", std::nullopt, std::nullopt, ""},
+    {"NowhereWhenBothRelative", "xdg", "home", ""},
+};
+
+class ConfigPlaceTest : public SavedFilesTest, public testing::WithParamInterface<ConfigCase> {};
+
+// Even with a writable data directory, settings never go beside the executable.
+TEST_P(ConfigPlaceTest, ResolvesToTheSettingsDirectory) {
+    const ConfigCase& c = GetParam();
+    EnvironmentEntry config_home("XDG_CONFIG_HOME", Rooted(c.config_home));
+    EnvironmentEntry home("HOME", Rooted(c.home));
+    MovedDataHost game(root_ + "/data");
+    EXPECT_EQ(game.ResolvePath(String(U"talvex://config/settings.conf")).To8Bit(),
+              Rooted(c.expected).value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ConfigPlaceTest, testing::ValuesIn(CONFIG_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
