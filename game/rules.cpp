@@ -177,7 +177,7 @@ void UpdateTick() {
     } else if (StartPressed()) {
         StartNewGame();
     }
-    if (enteringName == 1) NameEntryStep();
+    if (enteringName == 1) NameEntryStep(WellSettled());
 }
 
 void RotatePiece() {

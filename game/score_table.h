@@ -36,12 +36,14 @@ void FillScoreTable();
 bool IsNameChar(int c);
 // One tick of name entry: takes at most one typed character; Enter with a
 // complete name ends the entry and saves it, at once if the ended game's score
-// is final, otherwise as soon as its well has settled.
-void NameEntryStep();
+// is final, otherwise as soon as its well has settled. The rules say whether
+// the well has settled (nothing left to clear, fall or award), since the
+// table knows nothing of them.
+void NameEntryStep(bool well_settled);
 // Saves an entry that is waiting for the ended game's final score once there
 // is one. Runs right after the well's settling step in every frame, so the
 // title's table shows the entry in the frame in which the well settled.
-void SaveEntryWhenFinal();
+void SaveEntryWhenFinal(bool well_settled);
 // A new game is about to replace the ended game's well, so its score is final
 // now: kept for a name still being typed, or saved for an entry waiting for it.
 void TakeEndedGameScore();

@@ -120,7 +120,7 @@ void CreateGame() {
 void RenderFrame() {
     Transform(1, 0, 0, 1, ORIGIN_X, ORIGIN_Y);
     ResolveBoard();
-    SaveEntryWhenFinal();
+    SaveEntryWhenFinal(WellSettled());
     Clear(0, 0, 0);
     DrawImageIfLoaded(backImage, 0, 0, 0);
     DrawBirds();
