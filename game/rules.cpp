@@ -8,8 +8,7 @@
 
 namespace {
 
-// The first joystick plays too: each control is a key and a pad button.
-constexpr int PAD_PORT = 0;
+// Each control is a key and a button of the pad.
 struct Control {
     int key;
     int padButton;
@@ -55,6 +54,11 @@ bool Hit(Control control) {
     return KeyHitCount(control.key) > 0 || KeyHitCount(JoystickKey(PAD_PORT, control.padButton)) > 0;
 }
 
+// A key pressed and released between two ticks is no longer down when the
+// tick reads it; its hit still moves the piece once, so no tap is lost. A
+// held key moves once per tick as before: it adds no hit while it stays down.
+bool HeldOrTapped(Control control) { return Held(control) || Hit(control); }
+
 // A game starts on the space bar, or on A or Start of the pad.
 bool StartPressed() { return Hit(CYCLE) || KeyHitCount(JoystickKey(PAD_PORT, JOY_START)) > 0; }
 
@@ -63,8 +67,9 @@ bool StartPressed() { return Hit(CYCLE) || KeyHitCount(JoystickKey(PAD_PORT, JOY
 bool CanEnterColumn(int column) { return Cell(column, pieceRow) == 0 && Cell(column, pieceRow + 1) == 0; }
 
 void MovePieceSideways() {
-    if (Held(MOVE_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
-    if (Held(MOVE_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1)) ++pieceColumn;
+    if (HeldOrTapped(MOVE_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
+    if (HeldOrTapped(MOVE_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1))
+        ++pieceColumn;
 }
 
 void PlayTick() {

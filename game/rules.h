@@ -4,6 +4,9 @@
 // run without a window.
 #pragma once
 
+// The pad that plays: the first joystick.
+constexpr int PAD_PORT = 0;
+
 // One tick: advances tick, moves or cycles the piece or starts a game, and
 // runs one step of name entry, telling it whether the well has settled.
 void UpdateTick();
