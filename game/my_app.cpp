@@ -2,6 +2,7 @@
 
 #include "game/assets.h"
 #include "game/board.h"
+#include "game/pause.h"
 #include "game/rules.h"
 #include "game/score_table.h"
 #include "game/screens.h"
@@ -12,7 +13,7 @@ int c_MyApp::Create() {
 }
 
 int c_MyApp::Update() {
-    UpdateTick();
+    if (PauseUpdate()) UpdateTick();
     return 0;
 }
 
@@ -21,9 +22,16 @@ int c_MyApp::Render() {
     return 0;
 }
 
+// The player has left the window: a game in play must not run on without them.
+int c_MyApp::Suspend() {
+    PauseGame();
+    return 0;
+}
+
 void InitGameGlobals() {
     InitFrameworkGlobals();
     InitBoardGlobals();
     InitAssetGlobals();
     InitScoreTableGlobals();
+    InitPauseGlobals();
 }
