@@ -182,7 +182,7 @@ void UpdateTick() {
     } else if (StartPressed()) {
         StartNewGame();
     }
-    if (enteringName == 1) NameEntryStep(WellSettled());
+    if (enteringName == 1) NameEntryStep(WellSettled);
 }
 
 void RotatePiece() {

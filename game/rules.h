@@ -8,7 +8,7 @@
 constexpr int PAD_PORT = 0;
 
 // One tick: advances tick, moves or cycles the piece or starts a game, and
-// runs one step of name entry, telling it whether the well has settled.
+// runs one step of name entry, which may ask whether the well has settled.
 void UpdateTick();
 // Cycles the piece's kinds: the top kind wraps to the bottom.
 void RotatePiece();

@@ -151,7 +151,7 @@ bool IsNameChar(int c) {
     return c > 0 && NAME_CHARS.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
 }
 
-void NameEntryStep(bool well_settled) {
+void NameEntryStep(WellQuery well_settled) {
     int c = NextChar();
     if (c == 0) return;
     if (playerName.Length() < NAME_LENGTH && IsNameChar(c)) playerName += String::FromChar(c);
@@ -167,10 +167,10 @@ void NameEntryStep(bool well_settled) {
 
 // While the ended game's well is on screen, its score is the one on screen;
 // once a new game runs, it was taken when that game started.
-void SaveEntryWhenFinal(bool well_settled) {
+void SaveEntryWhenFinal(WellQuery well_settled) {
     if (!entryAwaitingScore) return;
     if (waitingForStart == 1) {
-        if (!well_settled) return;
+        if (!well_settled()) return;
         finishedScore = score;
     }
     SaveAwaitedEntry();

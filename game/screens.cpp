@@ -123,7 +123,7 @@ void RenderFrame() {
     bool frozen = GameFrozen();
     if (!frozen) {
         ResolveBoard();
-        SaveEntryWhenFinal(WellSettled());
+        SaveEntryWhenFinal(WellSettled);
     }
     Clear(0, 0, 0);
     DrawImageIfLoaded(backImage, 0, 0, 0);
