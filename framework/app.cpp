@@ -97,7 +97,10 @@ void c_GameDelegate::HostStart() {
     theApp->Create();
 }
 
-void c_GameDelegate::HostSuspend() { audio->Suspend(); }
+void c_GameDelegate::HostSuspend() {
+    audio->Suspend();
+    theApp->Suspend();
+}
 
 void c_GameDelegate::HostResume() { audio->Resume(); }
 

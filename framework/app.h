@@ -21,6 +21,9 @@ public:
     virtual int Create() { return 0; }
     virtual int Update() { return 0; }
     virtual int Render() { return 0; }
+    // The host has stopped updating, as the window lost its focus; the
+    // sounds are already paused and come back with the focus.
+    virtual int Suspend() { return 0; }
 };
 
 class c_GameDelegate : public VxGameDelegate {

@@ -3,6 +3,7 @@
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/options_screen.h"
+#include "game/pause.h"
 #include "game/player_settings.h"
 #include "game/quick_settings.h"
 #include "game/rules.h"
@@ -24,7 +25,7 @@ int c_MyApp::Update() {
         OptionsStep();
     } else if (!OpenOptionsWhenAsked()) {
         QuickSettingsStep();
-        UpdateTick();
+        if (PauseUpdate()) UpdateTick();
     }
     return 0;
 }
@@ -39,6 +40,12 @@ int c_MyApp::Render() {
     return 0;
 }
 
+// The player has left the window: a game in play must not run on without them.
+int c_MyApp::Suspend() {
+    PauseGame();
+    return 0;
+}
+
 void InitGameGlobals() {
     InitFrameworkGlobals();
     InitBoardGlobals();
@@ -47,4 +54,5 @@ void InitGameGlobals() {
     InitPlayerSettingsGlobals();
     InitOptionsScreenGlobals();
     InitQuickSettingsGlobals();
+    InitPauseGlobals();
 }

@@ -10,6 +10,7 @@ public:
     int Create() override;
     int Update() override;
     int Render() override;
+    int Suspend() override;
 };
 
 // Gives the framework's and the game's module state their start values and

@@ -7,6 +7,7 @@
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/key_names.h"
+#include "game/pad.h"
 #include "game/player_settings.h"
 #include "graphics/context.h"
 #include "graphics/font.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int PAD_PORT = 0;
 constexpr int OPEN_KEY = 'O';
 constexpr float ORIGIN_X = 20;
 constexpr float ORIGIN_Y = 8;
@@ -49,7 +49,6 @@ std::string refusedKey;
 std::string refusal;
 
 bool Hit(int key) { return KeyHitCount(key) > 0; }
-bool PadHit(int button) { return Hit(JoystickKey(PAD_PORT, button)); }
 bool UpHit() { return Hit(KEY_UP) || PadHit(JOY_UP); }
 bool DownHit() { return Hit(KEY_DOWN) || PadHit(JOY_DOWN); }
 bool LeftHit() { return Hit(KEY_LEFT) || PadHit(JOY_LEFT); }

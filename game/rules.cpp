@@ -53,6 +53,11 @@ bool Held(Control control) { return IsKeyDown(BoundKey(control.action)) || PadHe
 
 bool Hit(Control control) { return KeyHitCount(BoundKey(control.action)) > 0 || PadHit(control.padButton); }
 
+// A key pressed and released between two ticks is no longer down when the
+// tick reads it; its hit still moves the piece once, so no tap is lost. A
+// held key moves once per tick as before: it adds no hit while it stays down.
+bool HeldOrTapped(Control control) { return Held(control) || Hit(control); }
+
 // A game starts on the cycle key, or on A or Start of the pad unless those
 // are typing a name.
 bool StartPressed() {
@@ -65,8 +70,9 @@ bool StartPressed() {
 bool CanEnterColumn(int column) { return Cell(column, pieceRow) == 0 && Cell(column, pieceRow + 1) == 0; }
 
 void MovePieceSideways() {
-    if (Held(MOVE_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
-    if (Held(MOVE_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1)) ++pieceColumn;
+    if (HeldOrTapped(MOVE_LEFT) && pieceColumn > 0 && CanEnterColumn(pieceColumn - 1)) --pieceColumn;
+    if (HeldOrTapped(MOVE_RIGHT) && pieceColumn < WELL_COLUMNS - 1 && CanEnterColumn(pieceColumn + 1))
+        ++pieceColumn;
 }
 
 void PlayTick() {
@@ -180,7 +186,7 @@ void UpdateTick() {
     } else if (StartPressed()) {
         StartNewGame();
     }
-    if (enteringName == 1) NameEntryStep();
+    if (enteringName == 1) NameEntryStep(WellSettled);
 }
 
 void RotatePiece() {

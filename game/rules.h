@@ -5,7 +5,7 @@
 #pragma once
 
 // One tick: advances tick, moves or cycles the piece or starts a game, and
-// runs one step of name entry.
+// runs one step of name entry, which may ask whether the well has settled.
 void UpdateTick();
 // Cycles the piece's kinds: the top kind wraps to the bottom.
 void RotatePiece();

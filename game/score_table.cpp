@@ -10,7 +10,6 @@
 #include "framework/input_device.h"
 #include "game/board.h"
 #include "game/pad_name_entry.h"
-#include "game/rules.h"
 #include "host/directory.h"
 #include "host/file_replacement.h"
 #include "host/game.h"
@@ -152,7 +151,7 @@ bool IsNameChar(int c) {
     return c > 0 && NAME_CHARS.find(static_cast<char32_t>(c)) != std::u32string_view::npos;
 }
 
-void NameEntryStep() {
+void NameEntryStep(WellQuery well_settled) {
     int c = PadNameEntryStep(NextChar());
     if (c == 0) return;
     if (playerName.Length() < NAME_LENGTH && IsNameChar(c)) playerName += String::FromChar(c);
@@ -162,16 +161,16 @@ void NameEntryStep() {
     if (c == CHAR_ENTER && playerName.Length() == NAME_LENGTH) {
         enteringName = 0;
         entryAwaitingScore = true;
-        SaveEntryWhenFinal();
+        SaveEntryWhenFinal(well_settled);
     }
 }
 
 // While the ended game's well is on screen, its score is the one on screen;
 // once a new game runs, it was taken when that game started.
-void SaveEntryWhenFinal() {
+void SaveEntryWhenFinal(WellQuery well_settled) {
     if (!entryAwaitingScore) return;
     if (waitingForStart == 1) {
-        if (!WellSettled()) return;
+        if (!well_settled()) return;
         finishedScore = score;
     }
     SaveAwaitedEntry();

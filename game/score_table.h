@@ -38,14 +38,20 @@ void InitScoreTableGlobals();
 void FillScoreTable();
 // Whether character c may appear in a name: a to z, the digits and "!".
 bool IsNameChar(int c);
+// Whether the well has settled: nothing left to clear, fall or award, so the
+// score can rise no further. The rules answer it; the table knows nothing of
+// them, and asks only while an entry waits for its score on the title, so
+// the frames that need no answer pay nothing for it.
+using WellQuery = bool (*)();
+
 // One tick of name entry: takes at most one typed character; Enter with a
 // complete name ends the entry and saves it, at once if the ended game's score
 // is final, otherwise as soon as its well has settled.
-void NameEntryStep();
+void NameEntryStep(WellQuery well_settled);
 // Saves an entry that is waiting for the ended game's final score once there
 // is one. Runs right after the well's settling step in every frame, so the
 // title's table shows the entry in the frame in which the well settled.
-void SaveEntryWhenFinal();
+void SaveEntryWhenFinal(WellQuery well_settled);
 // A new game is about to replace the ended game's well, so its score is final
 // now: kept for a name still being typed, or saved for an entry waiting for it.
 void TakeEndedGameScore();

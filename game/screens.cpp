@@ -4,6 +4,7 @@
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/pad_name_entry.h"
+#include "game/pause.h"
 #include "game/rules.h"
 #include "game/score_table.h"
 #include "graphics/context.h"
@@ -120,18 +121,24 @@ void CreateGame() {
 
 void RenderFrame() {
     Transform(1, 0, 0, 1, ORIGIN_X, ORIGIN_Y);
-    ResolveBoard();
-    SaveEntryWhenFinal();
+    bool frozen = GameFrozen();
+    if (!frozen) {
+        ResolveBoard();
+        SaveEntryWhenFinal(WellSettled);
+    }
     Clear(0, 0, 0);
     DrawImageIfLoaded(backImage, 0, 0, 0);
-    DrawBirds();
+    if (!frozen) DrawBirds();
     DrawGrid();
     SetColor(255, 255, 255);
-    DrawBoard();
-    FallStep();
-    DrawPiece();
+    if (!WellHidden()) {
+        DrawBoard();
+        if (!frozen) FallStep();
+        DrawPiece();
+    }
     DrawScore();
     if (waitingForStart == 1) DrawTitle();
+    DrawPause();
 }
 
 void DrawTile(int kind, int column, int row) {

@@ -7,7 +7,8 @@
 // the game's font and fills the score table.
 void CreateGame();
 // One frame: settles the well, draws it, lets the piece fall a row when due,
-// then draws the piece and the texts. Runs inside the render pass.
+// then draws the piece and the texts. A paused game's frame changes nothing
+// and hides the well. Runs inside the render pass.
 void RenderFrame();
 // Draws a tile of kind 1 to 6 in the animation look of the current tick; any
 // other kind draws nothing.

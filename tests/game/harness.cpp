@@ -64,11 +64,19 @@ void GameHarness::TypeChar(int c) { pending_.push_back({EVENT_KEY_CHAR, c}); }
 void GameHarness::Step() {
     RenderOnly();
     glfwSwapBuffers(host_->Window());
+    UpdateOnly();
+}
+
+void GameHarness::UpdateOnly() {
     std::vector<Event> events;
     events.swap(pending_);
     for (const Event& e : events) host_->KeyEvent(e.event, e.data);
     host_->UpdateGame();
 }
+
+void GameHarness::LoseFocus() { host_->SuspendGame(); }
+
+void GameHarness::RegainFocus() { host_->ResumeGame(); }
 
 void GameHarness::RenderOnly() {
     host_->RenderGame();

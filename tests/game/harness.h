@@ -60,6 +60,11 @@ public:
     }
     // A frame alone, its pixels kept; no update follows.
     void RenderOnly();
+    // The queued events, then one update, without a frame before them.
+    void UpdateOnly();
+    // The window loses or regains the focus, as the host's loop notices it.
+    void LoseFocus();
+    void RegainFocus();
 
     // The last frame's pixel at window coordinates (origin top left), 0xRRGGBB.
     uint32_t Pixel(int x, int y) const;

@@ -1,6 +1,7 @@
 // The real executable on the test's X server: real key presses start a game
-// and move the piece, the screen shows the grid's shades, and a close request
-// ends the program with status 0. It only reads the score files beside it.
+// and move the piece, the screen shows the grid's shades, a focus loss pauses
+// the game, and a close request ends the program with status 0. It only reads
+// the score files beside it.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,14 @@ struct Screen {
     }
     // The left of the title's score table (its line numbers), drawn in a
     // new colour every frame, left of where the piece is placed.
+    // The middle rows of the well, where the paused screen writes.
+    std::vector<uint32_t> Middle() const {
+        std::vector<uint32_t> region;
+        for (int y = ORIGIN_Y + TILE * 5; y < ORIGIN_Y + TILE * 8; ++y) {
+            for (int x = ORIGIN_X; x < ORIGIN_X + TILE * 6; ++x) region.push_back(At(x, y));
+        }
+        return region;
+    }
     std::vector<uint32_t> TitleTable() const {
         std::vector<uint32_t> region;
         for (int y = ORIGIN_Y + 100; y < ORIGIN_Y + 290; ++y) {
@@ -91,6 +100,41 @@ TEST(GameProcess, KeysStartAndMoveThePieceAndCloseEndsWithStatusZero) {
     SleepMs(100);
     Screen moved = Capture(x11);
     EXPECT_NE(moved.Column(0, 6), placed.Column(0, 6)) << "no tile arrived in the leftmost column";
+
+    x11.SendCloseRequest();
+    EXPECT_EQ(WaitForExit(pid, 5000), 0);
+}
+
+// The window loses its focus during play: the game pauses, hiding the well,
+// and is still paused when the focus comes back; Escape resumes it.
+TEST(GameProcess, FocusLossPausesTheGameUntilEscape) {
+    X11Window x11;
+    if (!x11.Connected()) GTEST_SKIP() << "no X display";
+    int pid = SpawnProgram(VX_GAME_EXECUTABLE, {});
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(x11.WaitForWindow("Vorblin Tessels", 10000, pid));
+    x11.Focus();
+    SleepMs(300);
+    x11.TapKey(XK_space);
+    SleepMs(300);
+    Screen running = Capture(x11);
+
+    x11.FocusElsewhere();
+    SleepMs(400);
+    Screen paused = Capture(x11);
+    EXPECT_NE(paused.Column(3, 3), running.Column(3, 3)) << "the piece is still shown";
+    EXPECT_NE(paused.Middle(), running.Middle()) << "no word of the pause";
+
+    x11.Focus();
+    SleepMs(400);
+    Screen back = Capture(x11);
+    EXPECT_EQ(back.pixels, paused.pixels) << "the game did not stay paused";
+
+    x11.TapKey(XK_Escape);
+    SleepMs(1500);
+    Screen resumed = Capture(x11);
+    EXPECT_NE(resumed.Column(3, 13), paused.Column(3, 13)) << "the piece did not come back";
+    EXPECT_NE(resumed.Middle(), paused.Middle()) << "the pause's words are still shown";
 
     x11.SendCloseRequest();
     EXPECT_EQ(WaitForExit(pid, 5000), 0);

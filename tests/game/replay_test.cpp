@@ -23,6 +23,7 @@
 #include "framework/app.h"
 #include "game/assets.h"
 #include "game/board.h"
+#include "game/pause.h"
 #include "game/score_table.h"
 #include "tests/game/harness.h"
 
@@ -42,12 +43,15 @@ std::vector<SourcePlay>& SourcePlays() {
 }  // namespace
 
 // The one call through which every sound starts, wrapped at link time
-// (-Wl,--wrap=alSourcePlay): recorded, then played for real.
+// (-Wl,--wrap=alSourcePlay): recorded, then played for real. Playing a paused
+// source only lets a sound go on after a pause; it starts none.
 extern "C" void __real_alSourcePlay(ALuint source);
 extern "C" void __wrap_alSourcePlay(ALuint source) {
     ALint buffer = 0;
+    ALint state = 0;
     alGetSourcei(source, AL_BUFFER, &buffer);
-    SourcePlays().push_back({source, buffer});
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PAUSED) SourcePlays().push_back({source, buffer});
     __real_alSourcePlay(source);
 }
 
@@ -135,6 +139,8 @@ struct Script {
     int downToggle;
     int space;
     int typing;
+    // Taps of an arrow, pressed and released between two ticks.
+    int taps;
     bool tableFull;
     uint64_t hash;
     friend void PrintTo(const Script& script, std::ostream* out) { *out << script.name; }
@@ -172,9 +178,19 @@ public:
             game_.ReleaseKey(KEY_SPACE);
         }
         if (dice_.Roll(script_.typing)) game_.TypeChar(TYPED[dice_.Next() % std::size(TYPED)]);
+        // Scripts without taps keep the dice they were committed with.
+        if (script_.taps > 0) TapArrow();
     }
 
 private:
+    void TapArrow() {
+        if (!dice_.Roll(script_.taps)) return;
+        int key = dice_.Next() % 2 ? KEY_LEFT : KEY_RIGHT;
+        if (held_[key]) return;
+        game_.PressKey(key);
+        game_.ReleaseKey(key);
+    }
+
     void Toggle(int key, int per_mille) {
         if (!dice_.Roll(per_mille)) return;
         bool& held = held_[key];
@@ -199,9 +215,59 @@ struct Replay {
     uint64_t hash;
     int games;
     int saves;
+    int pauses;
 };
 
-Replay Play(const Script& script) {
+// How a pause comes: a pause key, or the window losing its focus.
+enum class PauseWay { ESCAPE, P_KEY, FOCUS };
+constexpr PauseWay PAUSE_WAYS[] = {PauseWay::ESCAPE, PauseWay::P_KEY, PauseWay::FOCUS};
+constexpr int KEY_P = 'P';
+constexpr int PAUSED_STEPS = 10;
+
+void TapKey(GameHarness& game, int key) {
+    game.PressKey(key);
+    game.ReleaseKey(key);
+}
+
+// Pauses the game in play, after this tick's frame and before its update.
+void PauseAfterFrame(GameHarness& game, PauseWay way) {
+    if (way == PauseWay::FOCUS) {
+        game.LoseFocus();
+        for (int i = 0; i < PAUSED_STEPS; ++i) game.Step();
+        game.RegainFocus();
+        return;
+    }
+    // P would be a letter of the name being typed.
+    TapKey(game, way == PauseWay::P_KEY && enteringName == 0 ? KEY_P : KEY_ESCAPE);
+    game.UpdateOnly();
+}
+
+// One tick of the script with a pause in its middle: the frame, the pause,
+// frames and updates that must change nothing, the resume key, the countdown,
+// and the tick's own input, which the countdown's last update plays.
+void TickWithPause(GameHarness& game, Player& player, PauseWay way, int& pauses) {
+    game.RenderOnly();
+    if (waitingForStart == 1) {
+        player.Tick();
+        game.UpdateOnly();
+        return;
+    }
+    PauseAfterFrame(game, way);
+    ASSERT_EQ(pauseState, PauseState::PAUSED);
+    ++pauses;
+    for (int i = 0; i < PAUSED_STEPS; ++i) game.Step();
+    TapKey(game, KEY_ESCAPE);
+    game.Step();
+    for (int i = 1; i < COUNTDOWN_UPDATES; ++i) game.Step();
+    ASSERT_EQ(pauseState, PauseState::COUNTING_DOWN);
+    player.Tick();
+    game.Step();
+    ASSERT_EQ(pauseState, PauseState::RUNNING);
+}
+
+// Plays the script; with pause_every, the game is paused in every tick whose
+// number is a multiple of it, in turn by each way of pausing.
+Replay Play(const Script& script, int pause_every = 0) {
     std::vector<std::pair<std::string, std::string>> files;
     if (script.tableFull) files = {{NAMES_FILE, FULL_NAMES}, {SCORES_FILE, FULL_SCORES}};
     GameHarness game({}, files);
@@ -209,12 +275,16 @@ Replay Play(const Script& script) {
     SourcePlays().clear();
     Player player(script, game);
     PlayHash hash;
-    Replay replay{0, 0, 0};
+    Replay replay{0, 0, 0, 0};
     for (int i = 0; i < script.ticks; ++i) {
         int waiting = waitingForStart;
         int entering = enteringName;
-        player.Tick();
-        game.Step();
+        if (pause_every > 0 && i > 0 && i % pause_every == 0) {
+            TickWithPause(game, player, PAUSE_WAYS[i / pause_every % std::size(PAUSE_WAYS)], replay.pauses);
+        } else {
+            player.Tick();
+            game.Step();
+        }
         HashState(hash);
         HashSounds(hash);
         replay.games += waiting == 1 && waitingForStart == 0;
@@ -229,10 +299,12 @@ Replay Play(const Script& script) {
 // The committed hashes: change one only in a reviewed commit that means to
 // change play (see the top of this file).
 const Script SCRIPTS[] = {
-    {"DownHeldMostly", 1, 3000, 60, 5, 40, 120, false, 0x7fc152c18e95ffbd},
-    {"WanderingPlay", 2, 3000, 120, 60, 60, 80, false, 0x34d68604a9b94b37},
-    {"SlowFallNoDown", 3, 4000, 150, 0, 30, 50, false, 0x6415706717f18578},
-    {"FullTable", 4, 2500, 80, 20, 40, 100, true, 0x837d1ee099881e77},
+    {"DownHeldMostly", 1, 3000, 60, 5, 40, 120, 0, false, 0x7fc152c18e95ffbd},
+    {"WanderingPlay", 2, 3000, 120, 60, 60, 80, 0, false, 0x34d68604a9b94b37},
+    {"SlowFallNoDown", 3, 4000, 150, 0, 30, 50, 0, false, 0x6415706717f18578},
+    {"FullTable", 4, 2500, 80, 20, 40, 100, 0, true, 0x837d1ee099881e77},
+    // Every sideways move a tap shorter than a tick.
+    {"QuickTaps", 5, 3000, 0, 40, 50, 80, 150, false, 0x23ddf93592ceb824},
 };
 
 class ReplayTest : public testing::TestWithParam<Script> {
@@ -258,6 +330,21 @@ TEST_P(ReplayTest, PlaysAsCommitted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ReplayTest, testing::ValuesIn(SCRIPTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using PausedReplayTest = ReplayTest;
+
+// A pause changes nothing of the play, however it comes and whenever: the
+// script paused every 150 ticks, during play and during name entry, ends
+// exactly as committed for the same script unpaused.
+TEST_P(PausedReplayTest, PlaysAsUnpaused) {
+    const Script& script = GetParam();
+    Replay replay = Play(script, 150);
+    EXPECT_EQ(replay.hash, script.hash);
+    EXPECT_GE(replay.pauses, 5) << "too few pauses came during play";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PausedReplayTest, testing::Values(SCRIPTS[1], SCRIPTS[4]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -287,6 +287,59 @@ TEST_F(RulesTest, HeldArrowCrossesTheWellOneColumnPerTick) {
     }
 }
 
+// ---- Taps shorter than a tick ----
+
+struct KeyEvent {
+    int key;
+    bool down;
+};
+
+struct TapCase {
+    const char* name;
+    WellPicture well;
+    // Between two ticks, in this order; keys still down are released after the tick.
+    std::vector<KeyEvent> events;
+    int expectedColumn;
+};
+
+const TapCase TAP_CASES[] = {
+    {"LeftTap", {}, {{KEY_LEFT, true}, {KEY_LEFT, false}}, 2},
+    {"RightTap", {}, {{KEY_RIGHT, true}, {KEY_RIGHT, false}}, 4},
+    {"TapThenHeldMovesOnce", {}, {{KEY_LEFT, true}, {KEY_LEFT, false}, {KEY_LEFT, true}}, 2},
+    {"TapsOfBothArrowsMoveLeftAndBack",
+     {},
+     {{KEY_LEFT, true}, {KEY_LEFT, false}, {KEY_RIGHT, true}, {KEY_RIGHT, false}},
+     3},
+    // Rows 10 to 12 of the well; the piece's bottom tile is in row 10.
+    {"TapIntoAnOccupiedColumn", {"..1...", "..2...", "..3..."}, {{KEY_LEFT, true}, {KEY_LEFT, false}}, 3},
+};
+
+class TapTest : public RulesTest, public testing::WithParamInterface<TapCase> {};
+
+// The tick finds the key up again, yet the press moves the piece once; the
+// next tick, without a press, moves nothing.
+TEST_P(TapTest, ATapBetweenTicksMovesOnce) {
+    const TapCase& c = GetParam();
+    PrepareWell(c.well);
+    StartPlaying(3, 10);
+    for (const KeyEvent& e : c.events) {
+        if (e.down) {
+            inputDevice->PressKey(e.key);
+        } else {
+            inputDevice->ReleaseKey(e.key);
+        }
+    }
+    UpdateTick();
+    inputDevice->EndUpdate();
+    EXPECT_EQ(pieceColumn, c.expectedColumn);
+    for (int key : {KEY_LEFT, KEY_RIGHT}) inputDevice->ReleaseKey(key);
+    UpdateTick();
+    EXPECT_EQ(pieceColumn, c.expectedColumn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, TapTest, testing::ValuesIn(TAP_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RulesTest, ArrowsDoNothingWhileWaiting) {
     pieceColumn = 3;
     pieceRow = 0;

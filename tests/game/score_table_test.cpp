@@ -81,7 +81,7 @@ protected:
     // One tick in which these characters were typed.
     static void TypeInOneTick(std::initializer_list<int> chars) {
         for (int c : chars) inputDevice->PushChar(c);
-        NameEntryStep();
+        NameEntryStep(WellSettled);
         inputDevice->EndUpdate();
     }
 
@@ -351,7 +351,7 @@ TEST_F(ScoreTableTest, EntryWaitingForTheWellIsSavedWhenANewGameStarts) {
     Type({'a', 'b', 'c', CHAR_ENTER});
     EXPECT_EQ(enteringName, 0);
     EXPECT_EQ(data_.Read(SCORES_FILE), "<missing>");
-    SaveEntryWhenFinal();
+    SaveEntryWhenFinal(WellSettled);
     EXPECT_EQ(data_.Read(SCORES_FILE), "<missing>") << "the tile above the gap has yet to fall";
     StartNewGame();
     EXPECT_EQ(data_.Read(SCORES_FILE), "00500");

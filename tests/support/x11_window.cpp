@@ -97,9 +97,19 @@ void X11Window::SendCloseRequest() {
     XFlush(display_);
 }
 
-void X11Window::PressKey(unsigned long keysym) {
-    // Without a window manager the pointer decides nothing; give the window the focus.
+// Without a window manager the pointer decides nothing; the focus is set.
+void X11Window::Focus() {
     XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+    XFlush(display_);
+}
+
+void X11Window::FocusElsewhere() {
+    XSetInputFocus(display_, None, RevertToNone, CurrentTime);
+    XFlush(display_);
+}
+
+void X11Window::PressKey(unsigned long keysym) {
+    Focus();
     XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), True, CurrentTime);
     XFlush(display_);
 }

@@ -20,7 +20,11 @@ public:
     bool WaitForWindow(const std::string& title, int timeout_ms, int pid = 0);
     // The WM_DELETE_WINDOW client message a window manager sends for the close button.
     void SendCloseRequest();
-    // Presses and releases a key (an X keysym such as XK_space) through XTest.
+    // Gives the window the keyboard focus, or takes it away to no window at all.
+    void Focus();
+    void FocusElsewhere();
+    // Presses and releases a key (an X keysym such as XK_space) through XTest,
+    // giving the window the focus first.
     void TapKey(unsigned long keysym);
     void PressKey(unsigned long keysym);
     void ReleaseKey(unsigned long keysym);
