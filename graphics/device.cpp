@@ -119,6 +119,9 @@ int gxtkGraphics::LoadSurfaceInto(gxtkSurface* surface, const String& path) {
     int image_width = 0, image_height = 0, image_depth = 0;
     unsigned char* pixels = vx_game->LoadImageData(path, &image_width, &image_height, &image_depth);
     if (!pixels) return 0;
+    // Queued vertices hold texture coordinates scaled to the old image, and
+    // its texture is about to go: they are drawn from it now.
+    if (primSurface.get() == surface) Flush();
     surface->SetData(pixels, image_width, image_height, image_depth);
     return 1;
 }
