@@ -85,21 +85,31 @@ void ClipRowByEdge(Point a, Point b, Fixed centre_y, Fixed* left, Fixed* right) 
     }
 }
 
-// Covers a convex polygon, its points in either order.
+// Covers a convex polygon, its points in either order: running the other
+// way round is running each edge backwards.
 void CoverConvex(const Point* points, int count, gxtkPixelArea area, SpanMerger& spans) {
     Fixed twice_area = TwiceArea(points, count);
     if (twice_area == 0) return;
-    auto point = [&](int i) {
-        return twice_area > 0 ? points[i % count] : points[(count - i % count) % count];
-    };
+    bool clockwise = twice_area > 0;
     Fixed top = points[0].y, bottom = points[0].y;
     for (int i = 1; i < count; ++i) top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
     Fixed first_row = std::max<Fixed>(0, CeilDiv(top - HALF, ONE));
     Fixed end_row = std::min<Fixed>(area.height, FloorDiv(bottom - HALF, ONE) + 1);
     for (Fixed row = first_row; row < end_row; ++row) {
         Fixed left = 0, right = area.width;
-        for (int i = 0; i < count && left < right; ++i)
-            ClipRowByEdge(point(i), point(i + 1), row * ONE + HALF, &left, &right);
+        Fixed centre_y = row * ONE + HALF;
+        for (int i = 0; i < count && left < right; ++i) {
+            const Point& a = points[i];
+            const Point& b = points[i + 1 == count ? 0 : i + 1];
+            // Within the polygon's rows, only the edges that the row meets
+            // bound a convex polygon there; the others cannot cut it.
+            if (centre_y < std::min(a.y, b.y) || centre_y > std::max(a.y, b.y)) continue;
+            if (clockwise) {
+                ClipRowByEdge(a, b, centre_y, &left, &right);
+            } else {
+                ClipRowByEdge(b, a, centre_y, &left, &right);
+            }
+        }
         if (left < right) spans.Add(static_cast<int>(row), static_cast<int>(left), static_cast<int>(right));
     }
 }
