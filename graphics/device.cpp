@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "graphics/pixel_cover.h"
 #include "host/glfw_game.h"
 #include "runtime/assertion.h"
 
@@ -119,6 +120,9 @@ int gxtkGraphics::LoadSurfaceInto(gxtkSurface* surface, const String& path) {
     int image_width = 0, image_height = 0, image_depth = 0;
     unsigned char* pixels = vx_game->LoadImageData(path, &image_width, &image_height, &image_depth);
     if (!pixels) return 0;
+    // Queued vertices hold texture coordinates scaled to the old image, and
+    // its texture is about to go: they are drawn from it now.
+    if (primSurface.get() == surface) Flush();
     surface->SetData(pixels, image_width, image_height, image_depth);
     return 1;
 }
@@ -249,14 +253,18 @@ void gxtkGraphics::DrawBatch() {
     }
 }
 
-void gxtkGraphics::Put(gxtkVertex* vertex, float x, float y) {
+void gxtkGraphics::Transform(float x, float y, float* out_x, float* out_y) const {
     if (transformed) {
-        vertex->x = ix * x + jx * y + tx;
-        vertex->y = iy * x + jy * y + ty;
+        *out_x = ix * x + jx * y + tx;
+        *out_y = iy * x + jy * y + ty;
     } else {
-        vertex->x = x;
-        vertex->y = y;
+        *out_x = x;
+        *out_y = y;
     }
+}
+
+void gxtkGraphics::Put(gxtkVertex* vertex, float x, float y) {
+    Transform(x, y, &vertex->x, &vertex->y);
     vertex->color = packedColor;
 }
 
@@ -266,21 +274,71 @@ void gxtkGraphics::PutTextured(gxtkVertex* vertex, float x, float y, float u, fl
     vertex->v = v;
 }
 
+// On a view of several pixels per unit, GL would rasterise points, lines and
+// polygon edges on the finer grid, a pixel or so away from where they fall at
+// one pixel per unit, and lines of `scale` pixels are more than some GLs
+// draw. The game pixels that they cover at one pixel per unit are drawn
+// instead, as whole blocks.
+bool gxtkGraphics::CoversGamePixels() const { return view.scale > 1; }
+
+gxtkPixelRectSink gxtkGraphics::GamePixelSink() {
+    return [this](const gxtkPixelRect& rect) { PutGamePixels(rect); };
+}
+
+void gxtkGraphics::PutGamePixels(const gxtkPixelRect& rect) {
+    gxtkVertex* vertex = Reserve(KIND_QUADS, 4, nullptr);
+    float left = static_cast<float>(rect.x), top = static_cast<float>(rect.y);
+    float right = static_cast<float>(rect.x + rect.w), bottom = static_cast<float>(rect.y + rect.h);
+    const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (int i = 0; i < 4; ++i) {
+        vertex[i].x = corners[i][0];
+        vertex[i].y = corners[i][1];
+        vertex[i].color = packedColor;
+    }
+}
+
 // Points and lines sit on pixel centres: the half-pixel goes on after the
 // transform so that it does not scale with it.
 int gxtkGraphics::DrawPoint(float x, float y) {
+    float px, py;
+    Transform(x, y, &px, &py);
+    px += 0.5f, py += 0.5f;
+    if (CoversGamePixels()) {
+        gxtkCoverPoint(px, py, {width, height}, GamePixelSink());
+        return 0;
+    }
     gxtkVertex* vertex = Reserve(KIND_POINTS, 1, nullptr);
-    Put(vertex, x, y);
-    vertex->x += 0.5f, vertex->y += 0.5f;
+    vertex->x = px, vertex->y = py, vertex->color = packedColor;
     return 0;
 }
 
 int gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
+    float ends[4];
+    Transform(x1, y1, &ends[0], &ends[1]);
+    Transform(x2, y2, &ends[2], &ends[3]);
+    for (float& end : ends) end += 0.5f;
+    if (CoversGamePixels()) {
+        gxtkCoverLine(ends[0], ends[1], ends[2], ends[3], {width, height}, GamePixelSink());
+        return 0;
+    }
     gxtkVertex* vertex = Reserve(KIND_LINES, 2, nullptr);
-    Put(vertex, x1, y1);
-    Put(vertex + 1, x2, y2);
-    for (int i = 0; i < 2; ++i) vertex[i].x += 0.5f, vertex[i].y += 0.5f;
+    for (int i = 0; i < 2; ++i)
+        vertex[i].x = ends[2 * i], vertex[i].y = ends[2 * i + 1], vertex[i].color = packedColor;
     return 0;
+}
+
+// The points are transformed already; count is the primitive's kind.
+void gxtkGraphics::DrawFan(const float* xy, int count) {
+    if (CoversGamePixels()) {
+        gxtkCoverFan(xy, count, {width, height}, GamePixelSink());
+        return;
+    }
+    gxtkVertex* vertex = Reserve(count, count, nullptr);
+    for (int i = 0; i < count; ++i) {
+        vertex[i].x = xy[2 * i];
+        vertex[i].y = xy[2 * i + 1];
+        vertex[i].color = packedColor;
+    }
 }
 
 int gxtkGraphics::DrawRect(float x, float y, float w, float h) {
@@ -305,19 +363,21 @@ int gxtkGraphics::DrawOval(float x, float y, float w, float h) {
     float cx = x + xr, cy = y + yr;
     int segments = OvalSegments(xr, yr);
     int count = segments <= 11 ? OVAL_MIN_VERTS : segments <= MAX_VERTS ? segments & ~3 : MAX_VERTS;
-    gxtkVertex* vertex = Reserve(count, count, nullptr);
+    float xy[2 * MAX_VERTS];
     for (int i = 0; i < count; ++i) {
         float theta = static_cast<float>(i) * TWO_PI / static_cast<float>(count);
-        Put(vertex + i, cx + xr * std::cos(theta), cy - yr * std::sin(theta));
+        Transform(cx + xr * std::cos(theta), cy - yr * std::sin(theta), &xy[2 * i], &xy[2 * i + 1]);
     }
+    DrawFan(xy, count);
     return 0;
 }
 
 int gxtkGraphics::DrawPoly(Array<float> points) {
     int count = points.Length() / 2;
     if (count < 1 || count > MAX_VERTS) return 0;
-    gxtkVertex* vertex = Reserve(count, count, nullptr);
-    for (int i = 0; i < count; ++i) Put(vertex + i, points[2 * i], points[2 * i + 1]);
+    float xy[2 * MAX_VERTS];
+    for (int i = 0; i < count; ++i) Transform(points[2 * i], points[2 * i + 1], &xy[2 * i], &xy[2 * i + 1]);
+    DrawFan(xy, count);
     return 0;
 }
 

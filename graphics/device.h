@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+#include "graphics/pixel_cover.h"
 #include "graphics/surface.h"
 #include "host/glfw_game.h"
 #include "runtime/array.h"
@@ -125,9 +126,17 @@ private:
     gxtkVertex* Reserve(int kind, int count, gxtkSurface* surface);
     void Flush();
     void DrawBatch();
+    void Transform(float x, float y, float* out_x, float* out_y) const;
     // Position through the transform, current colour; u and v untouched.
     void Put(gxtkVertex* vertex, float x, float y);
     void PutTextured(gxtkVertex* vertex, float x, float y, float u, float v);
+    // Whether points, lines and polygons are drawn as the game pixels they
+    // cover (see device.cpp), and where those go.
+    bool CoversGamePixels() const;
+    gxtkPixelRectSink GamePixelSink();
+    void PutGamePixels(const gxtkPixelRect& rect);
+    // An untextured polygon of `count` transformed points, of kind `count`.
+    void DrawFan(const float* xy, int count);
     // Vertex count of an oval of radii xr, yr under the current transform.
     int OvalSegments(float xr, float yr);
     void PutQuad(gxtkSurface* surface, float x, float y, float w, float h, float u0, float v0, float u1,

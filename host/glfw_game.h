@@ -100,7 +100,8 @@ protected:
     void RunUpdates();
     GLFWwindow* CreateGameWindow(int width, int height, int flags);
     // Enlarges a new, still hidden window to whole pixels per unit on a
-    // high-density desktop, and centres it on the desktop.
+    // high-density desktop, as far as the desktop's work area holds it, and
+    // centres it on the desktop.
     void PlaceWindow(GLFWwindow* window, int width, int height);
     // Sends a key-up for every mapped key that is down in the current window.
     void ReleaseHeldKeys();
@@ -121,7 +122,8 @@ protected:
     int window_width_ = 0;
     int window_height_ = 0;
     // Window pixels per game unit: the whole part of the desktop's content
-    // scale on a high-density display, otherwise 1. The window size and the
+    // scale on a high-density display, as far as the work area holds the
+    // window, otherwise 1. The window size and the
     // size callback are in pixels; the game only ever sees its units.
     int window_scale_ = 1;
     // Where the window was before it went full screen.

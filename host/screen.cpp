@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "host/glfw_game.h"
@@ -29,6 +30,17 @@ int WholeContentScale(GLFWwindow* window) {
     int framebuffer_width = 0, framebuffer_height = 0;
     glfwGetFramebufferSize(window, &framebuffer_width, &framebuffer_height);
     return std::max(1, whole / FramebufferPerWindowUnit(window, framebuffer_width));
+}
+
+// The largest whole scale at which the window fits the primary monitor's
+// work area (the desktop less its panels), where it opens; no bound when
+// there is no monitor to ask.
+int FittingScale(int width, int height) {
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    int x = 0, y = 0, area_width = 0, area_height = 0;
+    if (monitor) glfwGetMonitorWorkarea(monitor, &x, &y, &area_width, &area_height);
+    if (area_width <= 0 || area_height <= 0 || width <= 0 || height <= 0) return INT_MAX;
+    return std::max(1, std::min(area_width / width, area_height / height));
 }
 
 // The monitor that holds the window's centre; the primary one when none does.
@@ -79,7 +91,7 @@ VxGameView VxGlfwGame::GameView() {
 }
 
 void VxGlfwGame::PlaceWindow(GLFWwindow* window, int width, int height) {
-    window_scale_ = WholeContentScale(window);
+    window_scale_ = std::min(WholeContentScale(window), FittingScale(width, height));
     int pixel_width = width * window_scale_, pixel_height = height * window_scale_;
     if (window_scale_ > 1) glfwSetWindowSize(window, pixel_width, pixel_height);
     glfwSetWindowPos(window, (desktop_mode.width - pixel_width) / 2,

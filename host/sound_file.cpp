@@ -147,34 +147,44 @@ bool GrowRoom(int16_t*& values, int64_t& room) {
     return true;
 }
 
-// Decodes into the free values and returns the frames decoded, or 0 at the
-// end, at a decoding error (the gap between the links of a chained stream is
-// one) and where the channel count changes (such frames would not interleave
-// with the earlier ones).
-int64_t DecodeSome(OggVorbis_File& vorbis, int channels, int16_t* values, int64_t free_values) {
+// What one decoding call gave besides frames: the end of the first link, or
+// a hole (a page lost to damage, decoding goes on after it).
+constexpr int64_t LINK_END = 0;
+constexpr int64_t HOLE = -1;
+
+// Decodes into the free values and returns the frames decoded, LINK_END or
+// HOLE. Only the first link is read: the next one may have another channel
+// count, whose frames would not interleave with the earlier ones. The gap
+// between two links reads as a hole too, one that the new link's serial
+// number tells apart.
+int64_t DecodeSome(OggVorbis_File& vorbis, long first_serial, int channels, int16_t* values,
+                   int64_t free_values) {
     int link = 0;
     int bytes_free = static_cast<int>(std::min<int64_t>(free_values * sizeof(int16_t), INT32_MAX));
     long bytes = ov_read(&vorbis, reinterpret_cast<char*>(values), bytes_free, 0, sizeof(int16_t), 1, &link);
-    if (bytes <= 0) return 0;
-    const vorbis_info* info = ov_info(&vorbis, link);
-    if (!info || info->channels != channels) return 0;
+    bool first_link = link == 0 && ov_serialnumber(&vorbis, -1) == first_serial;
+    if (bytes == OV_HOLE && first_link) return HOLE;
+    if (bytes <= 0 || !first_link) return LINK_END;
     return bytes / (static_cast<int64_t>(sizeof(int16_t)) * channels);
 }
 
-// Decodes until the first call that yields no frames (the end or a decoding
-// error alike) and keeps what came before. The room grows by doubling, each
-// size checked before it is allocated, so only what really decodes takes
-// memory, whatever the stream claims about its length. Null when out of
-// memory or when the sound would not fit an int of bytes.
+// Decodes the first link to its end or to an error other than a hole, and
+// keeps what came before. The room grows by doubling, each size checked
+// before it is allocated, so only what really decodes takes memory, whatever
+// the stream claims about its length; each hole costs a page or more of the
+// file, so holes cannot go on for ever. Null when out of memory or when the
+// sound would not fit an int of bytes.
 unsigned char* DecodeVorbis(OggVorbis_File& vorbis, Pcm& pcm) {
     const int64_t min_free = pcm.channels * OGG_MIN_FREE_FRAMES;
+    const long first_serial = ov_serialnumber(&vorbis, -1);
     int64_t room = min_free;
     int64_t written = 0;
     auto* values = static_cast<int16_t*>(std::malloc(static_cast<size_t>(room) * sizeof(int16_t)));
     if (!values) return nullptr;
     for (;;) {
-        int64_t frames = DecodeSome(vorbis, pcm.channels, values + written, room - written);
-        if (frames == 0) break;
+        int64_t frames = DecodeSome(vorbis, first_serial, pcm.channels, values + written, room - written);
+        if (frames == HOLE) continue;
+        if (frames == LINK_END) break;
         written += frames * pcm.channels;
         if (room - written < min_free && !GrowRoom(values, room)) {
             std::free(values);

@@ -46,6 +46,11 @@ class gc_object {
 public:
     gc_object();
     virtual ~gc_object() {}
+    // A copy would take the original's list links without joining the live
+    // list: never counted, never collected, and its neighbours would point
+    // past it. Deleting the copy also leaves no implicit move.
+    gc_object(const gc_object&) = delete;
+    gc_object& operator=(const gc_object&) = delete;
     // Enqueues every object this one references; the base has none.
     virtual void mark() {}
 

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "tests/audio/ogg_encoder.h"
 #include "tests/audio/sound_test_host.h"
 #include "tests/audio/wav_builder.h"
 
@@ -202,6 +204,68 @@ TEST(OggReader, DecodesTheFirstLinkOfAChain) {
     ASSERT_NE(out.block, nullptr);
     EXPECT_EQ(out.length, 22050);
     EXPECT_EQ(out.channels, 1);
+}
+
+// One flipped bit fails its page's checksum, so the page is lost: the
+// decoder reports a hole and the sound goes on after it.
+struct DamageCase {
+    const char* name;
+    int channels;
+    int frames;
+    std::string leading_junk;
+    // Which page of sound loses a bit, as a fraction of them; negative: none.
+    double damaged_at;
+    friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class OggDamage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(OggDamage, LosesOnlyTheDamagedPage) {
+    const DamageCase& c = GetParam();
+    std::string ogg = ogg_encoder::EncodeTone(c.frames, c.channels, 1);
+    std::vector<ogg_encoder::Page> pages = ogg_encoder::Pages(ogg);
+    // The header pages end no sound packet; their granule position is 0.
+    auto first_sound =
+        std::find_if(pages.begin(), pages.end(), [](const auto& page) { return page.granule != 0; });
+    ASSERT_NE(first_sound, pages.end());
+    int64_t lost = 0;
+    if (c.damaged_at >= 0) {
+        auto damaged = first_sound + static_cast<long>(c.damaged_at * (pages.end() - first_sound));
+        size_t end = damaged + 1 == pages.end() ? ogg.size() : damaged[1].offset;
+        ogg[(damaged->offset + end) / 2] ^= 0x10;
+        lost = damaged->granule - damaged[-1].granule;
+    }
+    Decoded out;
+    DecodeBytes(ReadOggFile, c.leading_junk + ogg, out);
+    ASSERT_NE(out.block, nullptr);
+    EXPECT_EQ(out.channels, c.channels);
+    // Besides its own frames, a lost page takes the overlap of the packets on
+    // either side of it: at most a long block each.
+    constexpr int LONG_BLOCK = 2048;
+    EXPECT_GE(out.length, c.frames - lost - 2 * LONG_BLOCK) << "the page lost " << lost << " frames";
+    EXPECT_LE(out.length, c.frames);
+}
+
+const std::string kId3Header = std::string("ID3\x03\x00\x00\x00\x00\x00\x0A", 10) + std::string(10, '\0');
+
+INSTANTIATE_TEST_SUITE_P(OggReader, OggDamage,
+                         testing::Values(DamageCase{"Whole", 2, 44100, "", -1},
+                                         DamageCase{"AfterAnId3Header", 2, 44100, kId3Header, -1},
+                                         DamageCase{"AfterRandomBytes", 1, 44100, std::string(700, '\x9C'),
+                                                    -1},
+                                         DamageCase{"FirstSoundPage", 2, 441000, "", 0},
+                                         DamageCase{"MiddlePage", 2, 441000, "", 0.5},
+                                         DamageCase{"LastPage", 1, 441000, "", 0.99}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Each file of a chain is its own link; the first ends the sound even when
+// the next has the same channel count.
+TEST(OggReader, EndsAtTheNextLinkOfAChain) {
+    std::string chain = ogg_encoder::EncodeTone(30000, 2, 1) + ogg_encoder::EncodeTone(50000, 2, 2);
+    Decoded out;
+    DecodeBytes(ReadOggFile, chain, out);
+    ASSERT_NE(out.block, nullptr);
+    EXPECT_EQ(out.length, 30000);
 }
 
 class SoundFileLoading : public testing::Test {

@@ -91,6 +91,20 @@ TEST_F(GlTest, FilesThatCannotBeDecodedGiveNoSurface) {
     }
 }
 
+// Draws queued before a reload keep the old image at its old size; draws
+// after it show the new one.
+TEST_F(GlTest, ReloadingASurfaceInThePendingBatchKeepsWhatWasQueued) {
+    gxtkSurface* surface = Device()->LoadSurface(WriteSolidPng("red8x8.png", 8, 8, {255, 0, 0}));
+    ASSERT_NE(surface, nullptr);
+    Device()->DrawSurface(surface, 0, 0);
+    ASSERT_EQ(Device()->LoadSurfaceInto(surface, WriteSolidPng("blue64x16.png", 64, 16, {0, 0, 255})), 1);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000);
+    EXPECT_EQ(Pixel(7, 7), 0xFF0000);
+    EXPECT_EQ(Pixel(8, 0), 0);
+    Device()->DrawSurface(surface, 0, 40);
+    EXPECT_EQ(Pixel(63, 55), 0x0000FF);
+}
+
 TEST_F(GlTest, WritePixelsStoresPremultipliedBytes) {
     gxtkSurface* surface = Device()->CreateSurface(2, 1);
     Array<int> pixels{static_cast<int>(0x80FF0000u), static_cast<int>(0xFF102030u)};

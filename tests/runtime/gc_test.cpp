@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "runtime/array.h"
@@ -273,6 +274,16 @@ class Plain : public Object {
 public:
     int value;
 };
+
+// A copy of a collected object would carry the original's list links
+// without ever joining a list; no collected class may be copied or moved.
+template <class T>
+constexpr bool copyable_or_movable = std::is_copy_constructible_v<T> || std::is_copy_assignable_v<T> ||
+                                     std::is_move_constructible_v<T> || std::is_move_assignable_v<T>;
+static_assert(!copyable_or_movable<gc_object>);
+static_assert(!copyable_or_movable<Object>);
+static_assert(!copyable_or_movable<ThrowableObject>);
+static_assert(!copyable_or_movable<Plain>);
 
 TEST_F(Collector, ValueInitialisedObjectsKeepTheirHeader) {
     Plain* round = new Plain();
