@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
+// Saved files go where the data are, as in a build tree, so that the score
+// table reads back what it saved and not a file left in the working directory.
+constexpr const char32_t* SCRATCH_PREFIXES[] = {U"talvex://data/", U"talvex://saved/"};
 constexpr int STAND_IN_SIZE = 16;
 constexpr int STAND_IN_DEPTH = 4;
 
@@ -54,9 +56,13 @@ FuzzHost& FuzzHost::Instance() {
 FuzzHost::FuzzHost() : directory_(scratch_directory()) {}
 
 String FuzzHost::ResolvePath(const String& path) {
-    String prefix(DATA_PREFIX);
-    if (!path.StartsWith(prefix)) return path;
-    return String::From8Bit(directory_.c_str()) + String(U"/") + path.Slice(prefix.Length());
+    for (const char32_t* name : SCRATCH_PREFIXES) {
+        String prefix(name);
+        if (path.StartsWith(prefix)) {
+            return String::From8Bit(directory_.c_str()) + String(U"/") + path.Slice(prefix.Length());
+        }
+    }
+    return path;
 }
 
 unsigned char* FuzzHost::LoadImageData(const String& path, int* width, int* height, int* depth) {

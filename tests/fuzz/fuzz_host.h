@@ -16,7 +16,7 @@ public:
     // surfaces and for drawing text.
     static FuzzHost& Instance();
 
-    // "talvex://data/name" is the scratch directory's "name".
+    // "talvex://data/name" and "talvex://saved/name" are the scratch directory's "name".
     String ResolvePath(const String& path) override;
     // With stand-in pages on, every ".png" name loads as a small blank image
     // and any other name fails, so the font parser's page paths are exercised
