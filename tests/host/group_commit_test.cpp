@@ -128,7 +128,7 @@ TEST_P(GroupCommitTest, KilledAtRandomInASaveLoopRecoversToOneWholePair) {
     const Pair other{"qqqrrrsss", "012000110001000"};
     std::mt19937 random(20);
     std::uniform_int_distribution<int> delay_us(0, MAX_KILL_DELAY_US);
-    int mixed = 0, leftovers = 0;
+    int mixed = 0, leftovers = 0, during_commit = 0;
     for (int kill_number = 0; kill_number < RANDOM_KILLS; ++kill_number) {
         Reset();
         pid_t child = fork();
@@ -138,6 +138,7 @@ TEST_P(GroupCommitTest, KilledAtRandomInASaveLoopRecoversToOneWholePair) {
         usleep(static_cast<useconds_t>(delay_us(random)));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        during_commit += fs::exists(directory_ / RECORD);
         ASSERT_TRUE(VxFileReplacement::Recover((directory_ / RECORD).string()));
         Pair pair = ReadPair(directory_);
         mixed += !(pair == GetParam() || pair == NEW_PAIR || pair == other);
@@ -145,7 +146,10 @@ TEST_P(GroupCommitTest, KilledAtRandomInASaveLoopRecoversToOneWholePair) {
     }
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(leftovers, 0);
-    std::cout << RANDOM_KILLS << " kills: " << mixed << " mixed pairs, " << leftovers << " with leftovers\n";
+    // Most kills must land inside a save for the test to mean anything.
+    EXPECT_GT(during_commit, RANDOM_KILLS / 2);
+    std::cout << RANDOM_KILLS << " kills (" << during_commit << " inside a save): " << mixed
+              << " mixed pairs, " << leftovers << " with leftovers\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, GroupCommitTest, testing::Values(OLD_PAIR, MISSING),
