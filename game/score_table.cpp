@@ -78,8 +78,8 @@ String ReadPrefix() {
 // costs no memory.
 void ReadScoreTexts() {
     String prefix = ReadPrefix();
-    namesText = vx_game->LoadTextStart(prefix + String(U"score_names.dat"), NAME_LENGTH * TABLE_ENTRIES);
-    scoresText = vx_game->LoadTextStart(prefix + String(U"score_data.dat"), SCORE_DIGITS * TABLE_ENTRIES);
+    namesText = vx_game->LoadTextStart(prefix + String(SCORE_FILES[0].name), NAME_LENGTH * TABLE_ENTRIES);
+    scoresText = vx_game->LoadTextStart(prefix + String(SCORE_FILES[1].name), SCORE_DIGITS * TABLE_ENTRIES);
 }
 
 std::string RecordPath() { return FileSystemPath(SavedPath(RECORD_FILE)); }
