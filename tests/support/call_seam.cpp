@@ -22,6 +22,8 @@ namespace {
 
 int stop_at = 0;
 int calls_made = 0;
+// Empty for every changing call.
+std::string counted_function;
 
 std::vector<std::string>& Log() {
     static std::vector<std::string> log;
@@ -43,14 +45,16 @@ bool IsFile(int fd) {
 }
 
 void Changing(const std::string& call) {
-    if (++calls_made == stop_at) _exit(STOPPED_BEFORE_CALL);
+    bool counted = counted_function.empty() || call.rfind(counted_function + " ", 0) == 0;
+    if (counted && ++calls_made == stop_at) _exit(STOPPED_BEFORE_CALL);
     Log().push_back(call);
 }
 
 }  // namespace
 
-void StopBeforeCall(int n) {
+void StopBeforeCall(int n, const std::string& function) {
     stop_at = n;
+    counted_function = function;
     calls_made = 0;
     Log().clear();
 }

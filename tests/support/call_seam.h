@@ -13,8 +13,9 @@
 constexpr int STOPPED_BEFORE_CALL = 77;
 
 // From now on, ends the process before its n-th changing call (counting from
-// 1); 0 never ends it. Also forgets the calls logged so far.
-void StopBeforeCall(int n);
+// 1), or its n-th call of the one function named; 0 never ends it. Also
+// forgets the calls logged so far.
+void StopBeforeCall(int n, const std::string& function = "");
 
 // The changing calls made since the last StopBeforeCall, one line each:
 // the function's name and the path it acted on ("rename a b" for two).
