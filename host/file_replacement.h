@@ -61,6 +61,7 @@ public:
     // record that is not this user's or cannot be read, which stays.
     static bool Recover(const std::string& record_path);
 
+    // One file of a replacement, as its record keeps it.
     struct Entry {
         std::string target;
         // Names the temporary and the backup beside the target.
