@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/app.h"
 #include "framework/input_device.h"
 #include "game/board.h"
 #include "game/pad_name_entry.h"
 #include "host/directory.h"
+#include "host/file_lock.h"
 #include "host/file_replacement.h"
 #include "host/game.h"
 #include "host/key_codes.h"
@@ -44,8 +46,20 @@ const ScoreFile SCORE_FILES[] = {
 // player's own directory otherwise; the host decides which.
 constexpr char32_t SAVED_PREFIX[] = U"talvex://saved/";
 constexpr char32_t DATA_PREFIX[] = U"talvex://data/";
+// Beside the saved files: the lock that one save at a time holds, and the
+// record of a save in progress.
+constexpr char32_t LOCK_FILE[] = U"score_files.lock";
+constexpr char32_t RECORD_FILE[] = U"score_files.commit";
 
-String SavedPath(const ScoreFile& file) { return String(SAVED_PREFIX) + String(file.name); }
+// An entry this program has added that no save has yet put on disk.
+struct UnsavedEntry {
+    String name;
+    int value;
+};
+
+std::vector<UnsavedEntry> unsavedEntries;
+
+String SavedPath(const char32_t* name) { return String(SAVED_PREFIX) + String(name); }
 
 std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(path).To8Bit(); }
 
@@ -54,10 +68,20 @@ std::string FileSystemPath(const String& path) { return vx_game->ResolvePath(pat
 // table's scores.
 String ReadPrefix() {
     for (const ScoreFile& file : SCORE_FILES) {
-        if (access(FileSystemPath(SavedPath(file)).c_str(), F_OK) == 0) return String(SAVED_PREFIX);
+        if (access(FileSystemPath(SavedPath(file.name)).c_str(), F_OK) == 0) return String(SAVED_PREFIX);
     }
     return String(DATA_PREFIX);
 }
+
+// Only the part of each file that the table can use is read, so a huge file
+// costs no memory.
+void ReadScoreTexts() {
+    String prefix = ReadPrefix();
+    namesText = vx_game->LoadTextStart(prefix + String(SCORE_FILES[0].name), NAME_LENGTH * TABLE_ENTRIES);
+    scoresText = vx_game->LoadTextStart(prefix + String(SCORE_FILES[1].name), SCORE_DIGITS * TABLE_ENTRIES);
+}
+
+std::string RecordPath() { return FileSystemPath(SavedPath(RECORD_FILE)); }
 
 // The field as a number, kept within what a field can hold.
 int ReadScoreField(int entry) {
@@ -94,34 +118,63 @@ void ReportNotSaved(const ScoreFile& file) {
     Print(String(U"High scores not saved: cannot write ") + String(file.name));
 }
 
-// False when the file may not be written; a failed write throws, and the
+// False when the file may not be written or a write fails (a full disk); the
 // replacement then removes what it had begun.
 bool WriteNewContent(VxFileReplacement& replacement, const ScoreFile& file) {
-    std::string temporary = replacement.Add(FileSystemPath(SavedPath(file)));
+    std::string temporary = replacement.Add(FileSystemPath(SavedPath(file.name)));
     if (temporary.empty()) return false;
     c_FileStream* stream = c_FileStream::Open(String::From8Bit(temporary.c_str()), String(U"w"));
     if (!stream) return false;
-    stream->WriteString(file.text());
+    bool written = true;
+    try {
+        stream->WriteString(file.text());
+    } catch (ThrowableObject* error) {
+        if (!dynamic_cast<c_StreamWriteError*>(error)) throw;
+        written = false;
+    }
     stream->Close();
-    return true;
+    return written;
+}
+
+// The table on disk now, which another copy of the game may have changed
+// since this one started, with every entry of this program's added.
+void MergeWithFiles() {
+    ReadScoreTexts();
+    FillScoreTable();
+    for (const UnsavedEntry& entry : unsavedEntries) EnterScore(entry.name, entry.value);
 }
 
 // Both files are replaced together or not at all, so they never mix an old
-// table with a new one. The player's own directory is made by the first save,
-// never by reading, so a player who never saves leaves nothing behind.
+// table with a new one.
+bool ReplaceScoreFiles() {
+    VxFileReplacement replacement(RecordPath());
+    for (const ScoreFile& file : SCORE_FILES) {
+        if (WriteNewContent(replacement, file)) continue;
+        ReportNotSaved(file);
+        return false;
+    }
+    int failed = replacement.Commit();
+    if (failed < 0) return true;
+    ReportNotSaved(SCORE_FILES[failed]);
+    return false;
+}
+
+// Reading, merging and writing happen under the lock, so two copies of the
+// game that save at once both keep their entries. The player's own directory
+// is made by the first save, never by reading, so a player who never saves
+// leaves nothing behind.
 void WriteScoreFiles() {
     if (!MakeDirectories(FileSystemPath(String(SAVED_PREFIX)))) {
         ReportNotSaved(SCORE_FILES[0]);
         return;
     }
-    VxFileReplacement replacement;
-    for (const ScoreFile& file : SCORE_FILES) {
-        if (WriteNewContent(replacement, file)) continue;
-        ReportNotSaved(file);
+    VxFileLock lock(FileSystemPath(SavedPath(LOCK_FILE)), true);
+    if (!lock.Held() || !VxFileReplacement::Recover(RecordPath())) {
+        ReportNotSaved(SCORE_FILES[0]);
         return;
     }
-    int failed = replacement.Commit();
-    if (failed >= 0) ReportNotSaved(SCORE_FILES[failed]);
+    MergeWithFiles();
+    if (ReplaceScoreFiles()) unsavedEntries.clear();
 }
 
 void SaveAwaitedEntry() {
@@ -134,10 +187,14 @@ void SaveAwaitedEntry() {
 void InitScoreTableGlobals() {
     scoreNames = gc_mark_new(Array<String>(SPARE_ENTRY + 1));
     scoreValues = gc_mark_new(Array<int>(SPARE_ENTRY + 1));
-    String prefix = ReadPrefix();
-    namesText = LoadText(prefix + String(U"score_names.dat"));
-    scoresText = LoadText(prefix + String(U"score_data.dat"));
+    unsavedEntries.clear();
     entryAwaitingScore = false;
+    // A save that a dead process left half done is settled before reading.
+    // Without the lock (no save has ever been made here, or the directory
+    // cannot be used) there is nothing to settle.
+    VxFileLock lock(FileSystemPath(SavedPath(LOCK_FILE)), false);
+    if (lock.Held()) VxFileReplacement::Recover(RecordPath());
+    ReadScoreTexts();
 }
 
 void FillScoreTable() {
@@ -181,8 +238,11 @@ void TakeEndedGameScore() {
     if (entryAwaitingScore) SaveAwaitedEntry();
 }
 
+// The entry shows whatever becomes of the files, and stays in memory for the
+// next save when this one fails.
 void SaveHighScores() {
     if (finishedScore <= 0) return;
+    unsavedEntries.push_back({playerName, finishedScore});
     EnterScore(playerName, finishedScore);
     WriteScoreFiles();
 }

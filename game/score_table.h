@@ -2,7 +2,13 @@
 // of fixed-width fields: "score_names.dat" holds the names and
 // "score_data.dat" the scores as 5-digit zero-padded numbers, both in entry
 // order without separators. They live in the data directory, or in the
-// player's own directory when the data directory cannot be written.
+// player's own directory when the data directory cannot be written. Only
+// the first 30 and 50 characters of them are ever read.
+//
+// Copies of the game that run at once share the files: each save reads the
+// table on disk, adds its entries and writes the pair back under a lock, so
+// no save loses another's entries; a save that a dead process left half done
+// is finished or undone at the next start or save.
 //
 // Entries 1 to 10 are the table, best first, ties in the order they were
 // entered; entry 11 is a spare slot for a score that does not make the table
@@ -32,6 +38,7 @@ extern String scoresText;
 
 // Empties the table and reads both files (a missing file reads as empty):
 // the player's own when either exists, otherwise those in the data directory.
+// First settles a save that a dead process left half done.
 void InitScoreTableGlobals();
 // Fills entries 1 to 10 from the texts read at start; missing or non-numeric
 // fields give empty names and zero scores.
@@ -56,10 +63,11 @@ void SaveEntryWhenFinal(WellQuery well_settled);
 // now: kept for a name still being typed, or saved for an entry waiting for it.
 void TakeEndedGameScore();
 // Enters finishedScore under playerName and rewrites both files, both or
-// neither. Does nothing for a score of 0. A failed write throws
-// c_StreamWriteError with the old files left in place; a file that may not be
-// written, or a replacement that fails, leaves them in place too, with one
-// line on standard output.
+// neither, merged with what another copy of the game may have saved since.
+// Does nothing for a score of 0. A file that may not be written, a failed
+// write (a full disk) or a replacement that fails leaves the old files in
+// place, with one line on standard output; the entry stays in the table
+// shown, and the next save writes it too.
 void SaveHighScores();
 // Inserts value under name below every entry that is at least as high; the
 // tenth entry falls off. A value that makes no place goes to the spare slot.

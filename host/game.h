@@ -90,6 +90,11 @@ public:
     virtual String LoadState();
     // The decoded text of the file, or the empty string when it cannot be read.
     virtual String LoadTextFile(const String& path);
+    // The first max_chars characters of the file's text, the rest of which is
+    // never read, so memory stays small whatever the file's size; the empty
+    // string when it cannot be read. A file that is not valid UTF-8 only
+    // past what is read decodes as UTF-8.
+    String LoadTextStart(const String& path, int max_chars);
     virtual int CountJoysticks(bool update);
     virtual bool PollJoystick(int port, Array<float> x, Array<float> y, Array<float> z, Array<bool> buttons);
     virtual void OpenUrl(const String& url);

@@ -106,7 +106,8 @@ protected:
     // Sends a key-up for every mapped key that is down in the current window.
     void ReleaseHeldKeys();
     // Where "talvex://saved/" names go, ending in "/": the data directory when
-    // it can be written, the player's own directory otherwise; empty when
+    // it can be written and is no installation's (reached through a link),
+    // the player's own directory otherwise; empty when
     // there is no such place.
     String SavedDirectory();
     // Fills the port list from the joysticks present, leaving out lost_jid.

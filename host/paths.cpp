@@ -1,4 +1,5 @@
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,15 +62,25 @@ String InDirectory(const String& directory, const String& path, const String& pr
     return directory + path.Slice(prefix.Length());
 }
 
+// An installation reaches its data through a link into the shared tree that
+// the package manager keeps; a build tree's data directory is a plain one.
+bool IsInstalledData(const String& data_directory) {
+    std::string path = data_directory.To8Bit();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 }  // namespace
 
 // Decided once, so a table read at start is saved back to the same place. A
-// system-wide installation cannot take what a player saves; a build tree can,
-// and keeps everything beside the executable as it always has.
+// system-wide installation never takes what a player saves, whoever the
+// player is (root may write it, but the package manager owns it); a build
+// tree can, and keeps everything beside the executable as it always has.
 String VxGlfwGame::SavedDirectory() {
     if (saved_directory_.Length() > 0) return saved_directory_;
     String data_directory = ResolvePath(String(U"talvex://data/"));
-    if (access(data_directory.To8Bit().c_str(), W_OK) == 0) {
+    if (!IsInstalledData(data_directory) && access(data_directory.To8Bit().c_str(), W_OK) == 0) {
         saved_directory_ = data_directory;
     } else {
         saved_directory_ = PlayerDirectory("XDG_DATA_HOME", ".local/share");

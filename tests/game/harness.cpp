@@ -11,9 +11,13 @@
 
 namespace {
 
+// The score files, and what saving them leaves or may leave beside them.
 bool IsScoreFile(const std::filesystem::path& file) {
     std::string extension = file.extension().string();
-    return extension == ".dat" || extension == ".tmp";
+    for (const char* saved : {".dat", ".tmp", ".old", ".lock", ".commit"}) {
+        if (extension == saved) return true;
+    }
+    return false;
 }
 
 bool IsMissing(const std::vector<std::string>& missing, const std::string& name) {

@@ -5,16 +5,17 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "game/asset_files.h"
 #include "game/assets.h"
 #include "game/board.h"
 #include "game/score_table.h"
 #include "tests/game/well_picture.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -185,32 +186,32 @@ TEST_F(HarnessTest, MissingImagesAreSkipped) {
     DropUntilGameOver(game);
 }
 
-// Death tests run first (by their suite's name), before any test of the
-// process has started the GL driver's threads that a fork cannot carry.
-class HarnessDeathTest : public HarnessTest {};
-
-// Saving into a full disk ends the program through the host's handling of
-// uncaught exceptions, and the old table stays on disk.
-TEST_F(HarnessDeathTest, FailedSaveEndsTheProgramAndKeepsTheOldFiles) {
+// Saving onto a full disk keeps the old table on disk, the new entry on the
+// title screen and the game going, with one line on standard output.
+TEST_F(HarnessTest, FullDiskKeepsTheOldFilesAndTheGameGoes) {
     const std::string names = "aaabbb", scores = "0090000800";
     GameHarness game({}, {{"score_names.dat", names}, {"score_data.dat", scores}});
-    ASSERT_EQ(symlink("/dev/full", game.Data().File("score_data.dat.tmp").c_str()), 0);
-    EXPECT_EXIT(
-        {
-            // The report goes to standard output; fold it into what the test reads.
-            if (dup2(2, 1) < 0) std::abort();
-            game.Start();
-            StartGame(game);
-            PrepareFullColumn();
-            score = 1200;
-            DropUntilGameOver(game);
-            TypeName(game, "new\r");
-        },
-        testing::ExitedWithCode(255), "Talvex Runtime Error : Uncaught Talvex Exception");
+    game.Start();
+    FullDisk full_disk(game.Data().Path(), {{"score_names.dat", names}, {"score_data.dat", scores}});
+    if (!full_disk.Mounted()) GTEST_SKIP() << "no permission to mount";
+    StartGame(game);
+    PrepareFullColumn();
+    score = 1200;
+    DropUntilGameOver(game);
+    testing::internal::CaptureStdout();
+    TypeName(game, "new\r");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "High scores not saved: cannot write score_names.dat\n");
+    EXPECT_EQ(scoreNames[1], String(U"new"));
+    game.Step();
     EXPECT_EQ(game.Data().Read("score_names.dat"), names);
     EXPECT_EQ(game.Data().Read("score_data.dat"), scores);
-    EXPECT_FALSE(game.Data().Exists("score_names.dat.tmp"));
-    EXPECT_FALSE(game.Data().Exists("score_data.dat.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(game.Data().Path())) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "score_names.dat" || name == "score_data.dat" || name == "filler" ||
+                    name == "score_files.lock")
+            << name;
+    }
 }
 
 }  // namespace

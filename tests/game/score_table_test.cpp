@@ -6,8 +6,11 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,16 +50,37 @@ private:
 
 std::string Utf8(const String& text) { return text.ToUtf8(); }
 
+// The same over a full disk: every file opened for writing fails every write.
+class FullDiskHost : public ScratchHost {
+public:
+    using ScratchHost::ScratchHost;
+    FILE* OpenFile(const String& path, const String& mode) override {
+        if (mode.Contains(String(U"w"))) return std::fopen("/dev/full", "wb");
+        return ScratchHost::OpenFile(path, mode);
+    }
+};
+
 class ScoreTableTest : public testing::Test {
 protected:
     // Reads the files present now, as the program does at start, and fills the table.
-    void StartProgram(const std::string& data_dir) {
-        host_ = std::make_unique<ScratchHost>(data_dir);
+    void StartProgram(std::unique_ptr<ScratchHost> host) {
+        host_ = std::move(host);
         InitGameGlobals();
         inputDevice = new c_InputDevice;
         FillScoreTable();
     }
+    void StartProgram(const std::string& data_dir) { StartProgram(std::make_unique<ScratchHost>(data_dir)); }
     void StartProgram() { StartProgram(data_.Path()); }
+
+    // What a save may leave beside the table: the lock, which stays.
+    std::set<std::string> Listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(data_.Path())) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+    static std::set<std::string> SavedListing() { return {NAMES_FILE, SCORES_FILE, "score_files.lock"}; }
 
     void WriteFiles(const std::string& names, const std::string& scores) {
         data_.Write(NAMES_FILE, names);
@@ -158,8 +182,7 @@ TEST_P(EnterTest, WritesBothFilesWhole) {
     Save(U"new", c.score);
     EXPECT_EQ(data_.Read(NAMES_FILE), c.namesFile);
     EXPECT_EQ(data_.Read(SCORES_FILE), c.scoresFile);
-    EXPECT_FALSE(data_.Exists(std::string(NAMES_FILE) + ".tmp"));
-    EXPECT_FALSE(data_.Exists(std::string(SCORES_FILE) + ".tmp"));
+    EXPECT_EQ(Listing(), SavedListing());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, EnterTest, testing::ValuesIn(ENTER_CASES),
@@ -360,22 +383,86 @@ TEST_F(ScoreTableTest, EntryWaitingForTheWellIsSavedWhenANewGameStarts) {
 
 // ---- Failures ----
 
-// A write that fails half-way must leave the old table on disk.
-TEST_F(ScoreTableTest, FailedWriteThrowsAndLeavesTheOldFiles) {
+// A write that fails (a full disk) leaves the old table on disk and the new
+// entry in the table shown, with the same line as a file that may not be
+// written; the game goes on.
+TEST_F(ScoreTableTest, FailedWriteKeepsTheOldFilesAndSaysSo) {
     WriteFiles(FULL_NAMES, FULL_SCORES);
-    ASSERT_EQ(symlink("/dev/full", data_.File(std::string(SCORES_FILE) + ".tmp").c_str()), 0);
-    StartProgram();
-    bool thrown = false;
-    try {
-        Save(U"new", 950);
-    } catch (ThrowableObject* error) {
-        thrown = dynamic_cast<c_StreamWriteError*>(error) != nullptr;
-    }
-    EXPECT_TRUE(thrown);
+    StartProgram(std::make_unique<FullDiskHost>(data_.Path()));
+    testing::internal::CaptureStdout();
+    Save(U"new", 950);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "High scores not saved: cannot write score_names.dat\n");
+    EXPECT_EQ(Table()[1], "new 950");
     EXPECT_EQ(data_.Read(NAMES_FILE), FULL_NAMES);
     EXPECT_EQ(data_.Read(SCORES_FILE), FULL_SCORES);
-    EXPECT_FALSE(data_.Exists(std::string(NAMES_FILE) + ".tmp"));
-    EXPECT_FALSE(data_.Exists(std::string(SCORES_FILE) + ".tmp"));
+    EXPECT_EQ(Listing(), SavedListing());
+}
+
+// An entry that could not be saved stays in memory and goes to disk with
+// the next save that can be made.
+TEST_F(ScoreTableTest, AnEntryNotSavedIsSavedByTheNextSave) {
+    WriteFiles("aaa", "00900");
+    chmod(data_.File(NAMES_FILE).c_str(), 0444);
+    StartProgram();
+    testing::internal::CaptureStdout();
+    Save(U"bbb", 800);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "High scores not saved: cannot write score_names.dat\n");
+    chmod(data_.File(NAMES_FILE).c_str(), 0644);
+    Save(U"ccc", 700);
+    EXPECT_EQ(data_.Read(NAMES_FILE), "aaabbbccc");
+    EXPECT_EQ(data_.Read(SCORES_FILE), "009000080000700");
+}
+
+// Another copy of the game saved after this one started: a save adds to the
+// table on disk, so neither copy's entry is lost.
+TEST_F(ScoreTableTest, ASaveKeepsWhatAnotherCopySavedSinceTheStart) {
+    WriteFiles("aaa", "00900");
+    StartProgram();
+    WriteFiles("aaabbb", "0090000800");
+    Save(U"new", 850);
+    EXPECT_EQ(data_.Read(NAMES_FILE), "aaanewbbb");
+    EXPECT_EQ(data_.Read(SCORES_FILE), "009000085000800");
+    EXPECT_EQ(Table()[2], "bbb 800");
+}
+
+// Two copies of the game, each saving five entries as fast as it can, over
+// and over: every entry of both ends in the table, and neither says a save
+// failed.
+TEST_F(ScoreTableTest, TwoCopiesSavingAtOnceBothKeepTheirEntries) {
+    constexpr int ROUNDS = 20, ENTRIES_EACH = TABLE_ENTRIES / 2;
+    int lost = 0, failed = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        for (const std::string& name : Listing()) std::filesystem::remove(data_.File(name));
+        std::vector<pid_t> copies;
+        for (int copy = 0; copy < 2; ++copy) {
+            pid_t child = fork();
+            if (child == 0) {
+                StartProgram();
+                testing::internal::CaptureStdout();
+                for (int k = 0; k < ENTRIES_EACH; ++k) {
+                    std::u32string name = {U'p', static_cast<char32_t>(U'0' + copy),
+                                           static_cast<char32_t>(U'0' + k)};
+                    Save(name.c_str(), 100 * (1 + copy * ENTRIES_EACH + k));
+                }
+                _exit(testing::internal::GetCapturedStdout().empty() ? 0 : 1);
+            }
+            copies.push_back(child);
+        }
+        for (pid_t child : copies) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+        }
+        std::string scores = data_.Read(SCORES_FILE);
+        lost += TABLE_ENTRIES - static_cast<int>(scores.size()) / 5;
+        EXPECT_EQ(scores, "01000009000080000700006000050000400003000020000100");
+    }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(failed, 0);
+    std::cout << ROUNDS << " rounds of two copies: " << lost << " entries lost, " << failed
+              << " reported failures\n";
 }
 
 // A data directory that cannot hold files: a path below a regular file.

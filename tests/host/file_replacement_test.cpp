@@ -28,7 +28,7 @@ constexpr gid_t NOGROUP = 65534;
 // Replaces each file of the group with "new <name>"; the result of Commit,
 // or the index of the first file that could not be added.
 int ReplaceGroup(const fs::path& directory, std::initializer_list<const char*> names) {
-    VxFileReplacement replacement;
+    VxFileReplacement replacement((directory / "group.commit").string());
     int index = 0;
     for (const char* name : names) {
         std::string temporary = replacement.Add((directory / name).string());
@@ -39,9 +39,11 @@ int ReplaceGroup(const fs::path& directory, std::initializer_list<const char*> n
     return replacement.Commit();
 }
 
+// Temporaries, and the backups and the record of a group.
 bool NoTemporariesIn(const fs::path& directory) {
     for (const auto& entry : fs::recursive_directory_iterator(directory)) {
-        if (entry.path().extension() == ".tmp") return false;
+        std::string extension = entry.path().extension().string();
+        if (extension == ".tmp" || extension == ".old" || extension == ".commit") return false;
     }
     return true;
 }
@@ -123,6 +125,32 @@ const ReplacementCase REPLACEMENT_CASES[] = {
      false, [](const fs::path& d) { EXPECT_TRUE(fs::is_symlink(d / "scores")); }},
     {"ADirectoryIsLeftAlone", [](const fs::path& d) { fs::create_directory(d / "scores"); }, false,
      [](const fs::path& d) { EXPECT_TRUE(fs::is_directory(d / "scores")); }},
+    // Root passes every access check; the mode still says nobody may write.
+    {"AFileNobodyMayWriteIsLeftAloneEvenByRoot",
+     [](const fs::path& d) {
+         WriteFile(d / "scores", "old");
+         fs::permissions(d / "scores", fs::perms::owner_read | fs::perms::others_read);
+     },
+     false, [](const fs::path& d) { EXPECT_EQ(ReadFile(d / "scores"), "old"); }},
+    // Someone who may write the directory plants a link where a temporary
+    // of a predictable name would go.
+    {"ALinkAtATemporaryNameIsNotFollowed",
+     [](const fs::path& d) {
+         WriteFile(d / "scores", "old");
+         fs::create_directory(d / "elsewhere");
+         WriteFile(d / "elsewhere" / "precious", "precious");
+         fs::permissions(d / "elsewhere" / "precious", fs::perms::owner_read | fs::perms::owner_write);
+         fs::create_symlink("elsewhere/precious", d / "scores.tmp");
+     },
+     true,
+     [](const fs::path& d) {
+         EXPECT_EQ(ReadFile(d / "elsewhere" / "precious"), "precious");
+         EXPECT_EQ(fs::status(d / "elsewhere" / "precious").permissions(),
+                   fs::perms::owner_read | fs::perms::owner_write);
+         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d / "scores")));
+         EXPECT_EQ(ReadFile(d / "scores"), "new scores");
+         fs::remove(d / "scores.tmp");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReplacementTest, testing::ValuesIn(REPLACEMENT_CASES),
@@ -151,7 +179,7 @@ TEST_F(FileReplacementTest, AFileThePlayerMayNotWriteIsLeftAlone) {
 
 // In a directory with the sticky bit, only a file's owner may rename over it:
 // the second file, root's, cannot be replaced although anyone may write it,
-// and the first, already replaced, must get its old content back.
+// and the first, whose new content is ready, must keep its old one.
 TEST_F(FileReplacementTest, AGroupIsReplacedWholeOrNotAtAll) {
     WriteFile(directory_ / "second", "old second");
     fs::permissions(directory_ / "second", fs::perms::all);

@@ -1,5 +1,6 @@
 // Paths beside the executable, whole-file loading, the saved-state file,
 // opening URLs, the date and a host without a delegate. No window is needed.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,6 +103,60 @@ TEST_F(HostFilesTest, LoadDataOfWhatCannotBeReadIsNullWithLengthUntouched) {
     }
 }
 
+// The bytes this process has read so far, as the kernel counts them.
+long BytesRead() {
+    std::string io = ReadFile("/proc/self/io");
+    return std::stol(io.substr(io.find("rchar: ") + 7));
+}
+
+// A file far longer than what is asked for: only its start is read, so
+// memory and time stay small whatever the file's size.
+TEST_F(HostFilesTest, LoadTextStartReadsOnlyTheStart) {
+    WriteFile("huge.dat", "aaabbb");
+    fs::resize_file("huge.dat", 100 << 20);
+    long before = BytesRead();
+    String text = game_.LoadTextStart(String(U"huge.dat"), 30);
+    EXPECT_LT(BytesRead() - before, 64 << 10);
+    EXPECT_EQ(text.Length(), 30);
+    EXPECT_EQ(text.Slice(0, 6), String(U"aaabbb"));
+}
+
+std::string Repeated(const std::string& bytes, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) repeated += bytes;
+    return repeated;
+}
+
+TEST_F(HostFilesTest, LoadTextStartDecodesAsTheWholeFileWould) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int max_chars;
+        const char32_t* text;
+    } cases[] = {
+        {"Short", "ab", 5, U"ab"},
+        {"Cut", "abcdefgh", 3, U"abc"},
+        {"Utf8", "\xc3\xa9\xe2\x82\xac!", 3, U"\u00e9\u20ac!"},
+        // The read ends inside the last sequence, which must not make the
+        // rest Latin-1.
+        {"SequenceCutByTheRead", "a" + Repeated("\xe2\x82\xac", 7), 5, U"a\u20ac\u20ac\u20ac\u20ac"},
+        {"Utf8WithMark", "\xef\xbb\xbf" + std::string(10, '\xc3'), 2, U"\u00c3\u00c3"},
+        {"Utf16",
+         std::string("\xff\xfe"
+                     "a\0b\0c\0",
+                     8),
+         2, U"ab"},
+        {"Latin1", "caf\xe9s", 4, U"caf\u00e9"},
+        {"Missing", "<none>", 3, U""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove("text.dat");
+        if (c.bytes != "<none>") WriteFile("text.dat", c.bytes);
+        EXPECT_EQ(game_.LoadTextStart(String(U"text.dat"), c.max_chars).ToUtf8(), String(c.text).ToUtf8());
+    }
+}
+
 TEST_F(HostFilesTest, LoadTextFileDecodesTheFile) {
     WriteFile("utf8.txt", "caf\xc3\xa9");
     EXPECT_EQ(game_.LoadTextFile(String(U"utf8.txt")), String(U"caf\u00e9"));
@@ -142,6 +197,42 @@ TEST_F(HostFilesTest, SaveStateThatCannotReplaceTheOldFileIsMinusOne) {
     EXPECT_EQ(game_.SaveState(String(U"x")), -1);
     EXPECT_TRUE(fs::is_directory(".talvexstate"));
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+// Someone who may write the working directory plants a link where a
+// temporary of a predictable name would go.
+TEST_F(HostFilesTest, SaveStateNeverWritesThroughALinkAtATemporaryName) {
+    WriteFile("elsewhere", "precious");
+    fs::create_symlink("elsewhere", ".talvexstate.tmp");
+    EXPECT_EQ(game_.SaveState(String(U"new")), 0);
+    EXPECT_EQ(ReadFile("elsewhere"), "precious");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(".talvexstate")));
+    EXPECT_EQ(ReadFile(".talvexstate"), "new");
+}
+
+// A state file the player may write in a directory the player may not: the
+// direct write of the file works there, so saving must too. Tried as the user
+// nobody, in a child process: root may write any directory.
+TEST_F(HostFilesTest, SaveStateInADirectoryThePlayerMayNotWriteWritesTheFileInPlace) {
+    WriteFile(".talvexstate", "old state");
+    fs::permissions(".talvexstate", fs::perms::all);
+    fs::permissions(directory_, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EXIT(
+        {
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) std::exit(2);
+            bool saved = game_.SaveState(String(U"new")) == 0;
+            std::exit(saved && ReadFile(".talvexstate") == "new" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+// A state file nobody may write stays as it is, for root too.
+TEST_F(HostFilesTest, SaveStateLeavesAFileNobodyMayWrite) {
+    WriteFile(".talvexstate", "kept");
+    fs::permissions(".talvexstate", fs::perms::owner_read | fs::perms::others_read);
+    EXPECT_EQ(game_.SaveState(String(U"new")), -1);
+    EXPECT_EQ(ReadFile(".talvexstate"), "kept");
 }
 
 // Every file the host writes lands on a full disk.

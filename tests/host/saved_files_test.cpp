@@ -32,7 +32,10 @@ private:
 
 class SavedFilesTest : public testing::Test {
 protected:
-    void SetUp() override { fs::create_directory(root_ + "/data"); }
+    void SetUp() override {
+        fs::create_directory(root_ + "/data");
+        fs::create_directory_symlink("data", root_ + "/linked");
+    }
     // "@" stands for the scratch root.
     std::optional<std::string> Rooted(const std::optional<std::string>& value) const {
         if (!value || value->rfind("@", 0) != 0) return value;
@@ -45,7 +48,7 @@ protected:
 
 struct PlaceCase {
     const char* name;
-    const char* data_dir;  // under the scratch root; only "data" exists
+    const char* data_dir;  // under the scratch root; only "data" and the link "linked" to it exist
     std::optional<std::string> data_home;
     std::optional<std::string> home;
     const char* expected;  // under the scratch root, or "" for nowhere
@@ -53,6 +56,9 @@ struct PlaceCase {
 
 const PlaceCase PLACE_CASES[] = {
     {"WritableDataDirectory", "data", "@/xdg", "@/home", "@/data/x.dat"},
+    // An installation's data directory is a link into the shared tree: root
+    // may write it, but the package manager owns it.
+    {"InstalledDataDirectory", "linked", "@/xdg", "@/home", "@/xdg/vorblin-tessels/x.dat"},
     {"DataHome", "missing", "@/xdg", "@/home", "@/xdg/vorblin-tessels/x.dat"},
     {"HomeWhenDataHomeUnset", "missing", std::nullopt, "@/home", "@/home/.local/share/vorblin-tessels/x.dat"},
     {"HomeWhenDataHomeEmpty", "missing", "", "@/home", "@/home/.local/share/vorblin-tessels/x.dat"},

@@ -1,8 +1,9 @@
 // Saving the score table when the data directory will not take it: read-only
 // (the player's own directory takes it, or cannot be made), a score file that
-// cannot be created, a full disk, and the window closed in the middle of name
+// may not be written, a full disk, and the window closed in the middle of name
 // entry. The game under its harness, played to a game over.
-// Whatever happens, the files already on disk keep the old table.
+// Whatever happens, the files already on disk keep the old table, and the
+// game goes on with the new entry on its title screen.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "host/game.h"
 #include "tests/game/harness.h"
 #include "tests/support/environment_entry.h"
+#include "tests/support/full_disk.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ protected:
         EXPECT_EQ(game_.Data().Read(NAMES_FILE), OLD_NAMES);
         EXPECT_EQ(game_.Data().Read(SCORES_FILE), OLD_SCORES);
         for (const auto& entry : std::filesystem::directory_iterator(game_.Data().Path())) {
-            EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+            for (const char* extension : {".tmp", ".old", ".commit"})
+                EXPECT_NE(entry.path().extension(), extension);
         }
     }
 
@@ -73,31 +76,29 @@ protected:
     GameHarness game_;
 };
 
-// A directory where the game wants to create a file: even root cannot open it for writing.
+// A score file made read-only: left alone, by root too.
 struct UnwritableCase {
     const char* name;
-    const char* blocked_file;
-    const char* reported_file;
+    const char* read_only_file;
 };
 
 const UnwritableCase UNWRITABLE_CASES[] = {
-    {"NamesFile", "score_names.dat.tmp", "score_names.dat"},
-    {"ScoresFile", "score_data.dat.tmp", "score_data.dat"},
+    {"NamesFile", "score_names.dat"},
+    {"ScoresFile", "score_data.dat"},
 };
 
 class UnwritableScoreFileTest : public ScoreFaultTest, public testing::WithParamInterface<UnwritableCase> {};
 
 TEST_P(UnwritableScoreFileTest, TableUpdatedInMemoryAndOneLineNamesTheFile) {
     const UnwritableCase& c = GetParam();
-    std::filesystem::create_directory(game_.Data().File(c.blocked_file));
+    std::filesystem::permissions(game_.Data().File(c.read_only_file), std::filesystem::perms::owner_read);
     play_to_name_entry(game_);
     testing::internal::CaptureStdout();
     type_name_and_enter(game_, "xyz");
     std::string output = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(output, std::string("High scores not saved: cannot write ") + c.reported_file + "\n");
+    EXPECT_EQ(output, std::string("High scores not saved: cannot write ") + c.read_only_file + "\n");
     ExpectNewEntryInMemory();
-    std::filesystem::remove(game_.Data().File(c.blocked_file));
     ExpectOldFilesIntact();
     // The game goes on: the title screen shows the new table.
     game_.Step();
@@ -208,18 +209,20 @@ protected:
     ScoreFaultDeathTest() { GTEST_FLAG_SET(death_test_style, "fast"); }
 };
 
-// A write that fails (the disk is full) throws the stream's write error, which
-// nothing in the game catches: the program ends with the uncaught-exception
-// report before either file is replaced.
-TEST_F(ScoreFaultDeathTest, FullDiskEndsTheGameWithTheOldFilesIntact) {
-    std::filesystem::create_symlink("/dev/full", game_.Data().File("score_names.dat.tmp"));
-    EXPECT_EXIT(
-        {
-            play_to_name_entry(game_);
-            type_name_and_enter(game_, "xyz");
-        },
-        testing::ExitedWithCode(255), "");
+// A disk that fills up while the game runs: the same line as for a file that
+// may not be written, and the game goes on.
+TEST_F(ScoreFaultTest, FullDiskKeepsTheOldFilesAndTheGameGoes) {
+    play_to_name_entry(game_);
+    FullDisk full_disk(game_.Data().Path(), {{NAMES_FILE, OLD_NAMES}, {SCORES_FILE, OLD_SCORES}});
+    if (!full_disk.Mounted()) GTEST_SKIP() << "no permission to mount";
+    testing::internal::CaptureStdout();
+    type_name_and_enter(game_, "xyz");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "High scores not saved: cannot write score_names.dat\n");
+    ExpectNewEntryInMemory();
     ExpectOldFilesIntact();
+    game_.Step();
+    EXPECT_EQ(enteringName, 0);
 }
 
 TEST_F(ScoreFaultDeathTest, ClosingDuringNameEntryEndsWithStatusZeroAndSavesNothing) {
