@@ -28,6 +28,10 @@ String SavedFilesDirectory(const String& data_directory);
 // storage refused them (full, or not available at all).
 bool PersistSavedFiles();
 
+// Swaps the names of two files in one step. False where the file system
+// cannot (errno EINVAL or ENOSYS) and on any other failure (errno says which).
+bool ExchangeFiles(const char* first, const char* second);
+
 // Shows url in the player's web browser; nothing happens when it cannot.
 void OpenUrlInBrowser(const std::string& url);
 

@@ -3,6 +3,7 @@
 #include "host/platform.h"
 
 #include <GLFW/glfw3.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,10 @@ String SavedFilesDirectory(const String& data_directory) {
 
 // The file replacement has already flushed every file and directory.
 bool PersistSavedFiles() { return true; }
+
+bool ExchangeFiles(const char* first, const char* second) {
+    return renameat2(AT_FDCWD, first, AT_FDCWD, second, RENAME_EXCHANGE) == 0;
+}
 
 // The URL is handed to xdg-open as its one argument and never reaches a shell,
 // so quotes or semicolons in it cannot run commands.
