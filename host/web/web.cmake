@@ -45,7 +45,10 @@ function(vx_add_web_page target)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
     -lidbfs.js --pre-js ${VX_WEB_DIR}/prelude.js
     --preload-file ${CMAKE_BINARY_DIR}/data@/game/data)
+  # The page's icon is the program's own, at the size browsers show in tabs.
+  add_dependencies(${target} icons)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VX_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VX_ICON_DIR}/32x32.png ${CMAKE_BINARY_DIR}/icon.png
     VERBATIM)
 endfunction()
