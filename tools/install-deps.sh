@@ -16,7 +16,8 @@ web="emscripten nodejs npm dpkg-dev python3"
 case "${1:-build}" in
   build) wanted="$build" purpose="to build the game" ;;
   headless) wanted="xvfb" purpose="to run the game without a display" ;;
-  test) wanted="$build $tests" purpose="to build and run the tests" ;;
+  # The suite also builds the browser's page and plays it in a headless chromium.
+  test) wanted="$build $tests $web chromium" purpose="to build and run the tests" ;;
   package) wanted="$build $package" purpose="to build the Debian package" ;;
   package-check)
     wanted="$build $package lintian xvfb xauth xdotool imagemagick" purpose="to check the Debian package" ;;
