@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/directory.h"
+#include "host/platform.h"
 #include "runtime/assertion.h"
 
 namespace {
@@ -292,7 +293,9 @@ int VxFileReplacement::Commit() {
     }
     committed_ = true;
     Finish();
-    return -1;
+    // Where the files live in a browser's storage, they are only safe once
+    // the storage has taken them.
+    return PersistSavedFiles() ? -1 : 0;
 }
 
 // A rename may reach the disk before the data it names, so the data goes

@@ -1,8 +1,8 @@
 #include "host/gamepad_mappings.h"
 
-#include <GLFW/glfw3.h>
-
 #include <cstdio>
+
+#include "host/platform.h"
 
 namespace {
 
@@ -23,5 +23,5 @@ std::string ReadWholeFile(const std::string& path) {
 bool LoadGamepadMappings(const std::string& path) {
     std::string text = ReadWholeFile(path);
     if (text.empty()) return false;
-    return glfwUpdateGamepadMappings(text.c_str()) == GLFW_TRUE;
+    return AddGamepadMappings(text.c_str());
 }

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "host/glfw_game.h"
+#include "host/platform.h"
 #include "runtime/assertion.h"
 
 namespace {
@@ -27,17 +28,21 @@ constexpr JoystickLayout LAYOUT_B = {{0, 65, 136, 2, 67, 137},
                                      ButtonList({14, 13, 15, 12, 10, 11, 0, 3, 7, 4, 5, 6, 1, 2, 16})};
 constexpr JoystickLayout LAYOUT_C = {{0, 65, 134, 2, 67, 135},
                                      ButtonList({1, 2, 0, 3, 4, 5, 8, 9, 15, 12, 13, 14, 10, 11})};
+
+}  // namespace
+
 // A gamepad state's axes come in layout A's order (sticks, then triggers from
 // -1 to 1), and its buttons are named, so one list serves every mapped pad.
-constexpr JoystickLayout GAMEPAD_LAYOUT = {
-    {0, 65, 20, 2, 67, 21},
-    ButtonList({GLFW_GAMEPAD_BUTTON_A, GLFW_GAMEPAD_BUTTON_B, GLFW_GAMEPAD_BUTTON_X, GLFW_GAMEPAD_BUTTON_Y,
-                GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, GLFW_GAMEPAD_BUTTON_BACK,
-                GLFW_GAMEPAD_BUTTON_START, GLFW_GAMEPAD_BUTTON_DPAD_LEFT, GLFW_GAMEPAD_BUTTON_DPAD_UP,
-                GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, GLFW_GAMEPAD_BUTTON_DPAD_DOWN, GLFW_GAMEPAD_BUTTON_LEFT_THUMB,
-                GLFW_GAMEPAD_BUTTON_RIGHT_THUMB, GLFW_GAMEPAD_BUTTON_GUIDE})};
-constexpr int GAMEPAD_AXES = GLFW_GAMEPAD_AXIS_LAST + 1;
-constexpr int GAMEPAD_BUTTONS = GLFW_GAMEPAD_BUTTON_LAST + 1;
+// The numbers are GLFW's gamepad buttons (A, B, X, Y, the bumpers, back,
+// start, the D-pad's left, up, right and down, the thumbs, guide), written
+// out because the browser's GLFW predates them; the desktop checks them.
+const JoystickLayout GAMEPAD_LAYOUT = {{0, 65, 20, 2, 67, 21},
+                                       ButtonList({0, 1, 2, 3, 4, 5, 6, 7, 14, 11, 12, 13, 9, 10, 8})};
+
+const JoystickLayout STANDARD_GAMEPAD_LAYOUT = {
+    {0, 65, 134, 2, 67, 135}, ButtonList({0, 1, 2, 3, 4, 5, 8, 9, 14, 12, 15, 13, 10, 11, 16})};
+
+namespace {
 
 float ReadAxis(const JoystickState& state, int index) {
     return index < state.axis_count ? state.axes[index] : 0.0f;
@@ -70,9 +75,6 @@ void OnJoystickChanged(int jid, int event) { Host()->JoystickChanged(jid, event)
 
 }  // namespace
 
-const JoystickReader glfw_joystick_reader = {glfwJoystickPresent, glfwJoystickIsGamepad, glfwGetGamepadState,
-                                             glfwGetJoystickAxes, glfwGetJoystickButtons};
-
 const JoystickLayout& ChooseJoystickLayout(int axis_count, int button_count) {
     if (axis_count == 6 && button_count == 15) return LAYOUT_A;
     if (axis_count == 4 && button_count == 19) return LAYOUT_B;
@@ -97,18 +99,13 @@ bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons
                  Array<float> x, Array<float> y, Array<float> z, Array<bool> framework_buttons) {
     if (!axes || !buttons) return false;
     JoystickState state{axes, axis_count, buttons, button_count};
-    ApplyJoystickLayout(ChooseJoystickLayout(axis_count, button_count), state, x, y, z, framework_buttons);
+    ApplyJoystickLayout(PlatformJoystickLayout(axis_count, button_count), state, x, y, z, framework_buttons);
     return true;
 }
 
 bool ReadJoystick(const JoystickReader& reader, int jid, Array<float> x, Array<float> y, Array<float> z,
                   Array<bool> framework_buttons) {
-    GLFWgamepadstate pad;
-    if (reader.is_gamepad(jid) && reader.gamepad_state(jid, &pad)) {
-        JoystickState state{pad.axes, GAMEPAD_AXES, pad.buttons, GAMEPAD_BUTTONS};
-        ApplyJoystickLayout(GAMEPAD_LAYOUT, state, x, y, z, framework_buttons);
-        return true;
-    }
+    if (ReadMappedGamepad(reader, jid, x, y, z, framework_buttons)) return true;
     int axis_count = 0, button_count = 0;
     const float* axes = reader.axes(jid, &axis_count);
     const unsigned char* pressed = reader.buttons(jid, &button_count);
