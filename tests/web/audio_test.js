@@ -1,0 +1,33 @@
+// Browsers refuse sound until the page has had a key press or a click: the
+// page asks for one, and the first key starts the audio context; the game's
+// sounds then start.
+'use strict';
+
+const assert = require('assert/strict');
+const {test} = require('node:test');
+const {AudioContextStates, RecordAudio} = require('./support/page_scripts');
+const {StartGame, WaitForTitle} = require('./support/play');
+const {WithScenario} = require('./support/scenario');
+
+const INVITATION = /press a key or click to play/i;
+
+test('the first key starts the audio context and the game plays its sounds', async () => {
+  await WithScenario(async (scenario) => {
+    const game = await scenario.Play({beforeLoad: [RecordAudio]});
+    await WaitForTitle(game);
+    assert.match(await game.Text(), INVITATION);
+    assert.ok(!(await game.Evaluate(AudioContextStates)).includes('running'), 'sound before any key');
+
+    await StartGame(game);
+    await game.WaitInPage('a running audio context', () =>
+      window.vxAudioRecord.contexts.some((context) => context.state === 'running'),
+    );
+    assert.doesNotMatch(await game.Text(), INVITATION);
+
+    // Space in play turns the piece, with a sound.
+    const before = await game.Evaluate(() => window.vxAudioRecord.started);
+    await game.Press('Space');
+    await game.WaitInPage('a sound started', (count) => window.vxAudioRecord.started > count, 5000, before);
+    assert.deepEqual(game.problems, []);
+  });
+});

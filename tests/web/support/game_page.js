@@ -1,0 +1,117 @@
+// The game's page in a browser tab: loading it, its canvas as pictures, keys,
+// and what the page said on its console. Waits poll the canvas in real time
+// until a frame shows what they wait for; nothing sleeps for a frame to come.
+'use strict';
+
+const {DecodePng} = require('./picture');
+const {ServeDirectory} = require('./server');
+
+const POLL_MS = 50;
+const LOAD_TIMEOUT_MS = 30000;
+
+function Sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+// The directory that make web builds, given by the test's environment.
+function WebBuildDirectory() {
+  const directory = process.env.VX_WEB_DIR;
+  if (!directory) throw new Error('VX_WEB_DIR must name the web build directory');
+  return directory;
+}
+
+class GamePage {
+  // Opens url in a new tab of the browser. Each of beforeLoad's functions
+  // runs in the page before any of the page's own scripts, on every load.
+  static async Open(browser, url, {viewport, beforeLoad = []} = {}) {
+    const page = await browser.newPage();
+    if (viewport) await page.setViewport(viewport);
+    for (const script of beforeLoad) await page.evaluateOnNewDocument(script);
+    const game = new GamePage(page);
+    await game.Load(() => page.goto(url, {waitUntil: 'load', timeout: LOAD_TIMEOUT_MS}));
+    return game;
+  }
+
+  constructor(page) {
+    this.page = page;
+    this.consoleLines = [];
+    this.problems = [];
+    page.on('console', (message) => {
+      this.consoleLines.push(message.text());
+      if (message.type() === 'error') this.problems.push(`console error: ${message.text()}`);
+    });
+    page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
+    page.on('requestfailed', (request) => this.problems.push(`request failed: ${request.url()}`));
+  }
+
+  async Load(navigate) {
+    await navigate();
+    this.canvas = await this.page.waitForSelector('canvas', {timeout: LOAD_TIMEOUT_MS});
+  }
+
+  Reload() {
+    return this.Load(() => this.page.reload({waitUntil: 'load', timeout: LOAD_TIMEOUT_MS}));
+  }
+
+  // The canvas as the screen shows it, in device pixels.
+  async Shot() {
+    const bytes = await this.canvas.screenshot({type: 'png'});
+    return DecodePng(Buffer.from(bytes));
+  }
+
+  // The whole tab as the screen shows it, in device pixels.
+  async PageShot() {
+    return DecodePng(Buffer.from(await this.page.screenshot({type: 'png'})));
+  }
+
+  // Polls the canvas (or what shoot() takes) until test(picture) holds;
+  // resolves to that picture.
+  async WaitForFrame(what, test, timeoutMs = LOAD_TIMEOUT_MS, shoot = () => this.Shot()) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const shot = await shoot();
+      if (test(shot)) return shot;
+      if (Date.now() > deadline) throw new Error(`no frame showed ${what} within ${timeoutMs} ms`);
+      await Sleep(POLL_MS);
+    }
+  }
+
+  // Polls a function evaluated in the page until it returns a true value.
+  async WaitInPage(what, pageFunction, timeoutMs = LOAD_TIMEOUT_MS, ...args) {
+    try {
+      const handle = await this.page.waitForFunction(pageFunction, {polling: POLL_MS, timeout: timeoutMs}, ...args);
+      return await handle.jsonValue();
+    } catch (error) {
+      throw new Error(`the page never showed ${what}: ${error.message}`);
+    }
+  }
+
+  async WaitForConsoleLine(pattern, timeoutMs) {
+    const deadline = Date.now() + timeoutMs;
+    while (!this.consoleLines.some((line) => pattern.test(line))) {
+      if (Date.now() > deadline) throw new Error(`no console line matched ${pattern}`);
+      await Sleep(POLL_MS);
+    }
+  }
+
+  Press(key) {
+    return this.page.keyboard.press(key);
+  }
+
+  // Holds the keys down together for ms milliseconds of real time.
+  async Hold(keys, ms) {
+    for (const key of keys) await this.page.keyboard.down(key);
+    await Sleep(ms);
+    for (const key of keys) await this.page.keyboard.up(key);
+  }
+
+  Evaluate(pageFunction, ...args) {
+    return this.page.evaluate(pageFunction, ...args);
+  }
+
+  Text() {
+    return this.page.evaluate(() => document.body.innerText);
+  }
+}
+
+module.exports = {GamePage, ServeDirectory, WebBuildDirectory, Sleep};
