@@ -8,12 +8,15 @@ set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
 tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-xserver-utils desktop-file-utils appstream"
+# The browser build's tests drive Debian's chromium from Node; npm installs
+# puppeteer-core for them.
+browser_tests="chromium nodejs npm"
 # CPack reads the executable's libraries with file and dpkg-shlibdeps.
 package="file dpkg-dev"
 case "${1:-build}" in
   build) wanted="$build" purpose="to build the game" ;;
   headless) wanted="xvfb" purpose="to run the game without a display" ;;
-  test) wanted="$build $tests" purpose="to build and run the tests" ;;
+  test) wanted="$build $tests $browser_tests" purpose="to build and run the tests" ;;
   package) wanted="$build $package" purpose="to build the Debian package" ;;
   package-check)
     wanted="$build $package lintian xvfb xauth xdotool imagemagick" purpose="to check the Debian package" ;;
@@ -25,10 +28,19 @@ case "${1:-build}" in
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
 
+# A package counts as installed when it is, or when an installed package
+# provides it: a nodejs from outside Debian brings its own npm and conflicts
+# with Debian's.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
+  dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null | sed -n 's/^ii *|//p' | tr ',' '\n' |
+    sed 's/^ *//; s/ .*//' | grep -qx "$1"
+}
+
 missing=""
 count=0
 for package in $wanted; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  if ! installed "$package"; then
     missing="$missing $package"
     count=$((count + 1))
   fi
