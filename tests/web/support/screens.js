@@ -19,7 +19,8 @@ function Band(top, bottom) {
 
 const REGIONS = {
   whole: Band(0, GAME_HEIGHT),
-  // "IVIorblin", drawn only on the title screen; no bird ever crosses it.
+  // "IVIorblin", drawn only on the title screen, over the well's top row; no
+  // bird ever crosses it.
   titleText: Band(24, 40),
   // The ten entries of the table, in a new random colour every frame.
   table: Band(108, 328),
@@ -30,7 +31,8 @@ const REGIONS = {
   scoreNumber: Band(452, 470),
 };
 
-const PROMPT_COLOUR = 0xffffff;
+// The title's name and the prompt are white.
+const TEXT_COLOUR = 0xffffff;
 
 // The cell's pixels inside the grid's lines.
 function CellRegion(column, row) {
@@ -40,13 +42,21 @@ function CellRegion(column, row) {
 }
 
 function ShowsPrompt(shot) {
-  return shot.ShowsColourIn(REGIONS.prompt, PROMPT_COLOUR);
+  return shot.ShowsColourIn(REGIONS.prompt, TEXT_COLOUR);
 }
 
 // Whether the frame is the title screen (also after a game over, while the
-// name is typed): title is any earlier frame of it.
+// name is typed): title is any earlier frame of it. The title's white text is
+// drawn over the well, so only its own pixels tell, whatever the tiles below.
 function IsTitle(shot, title) {
-  return shot.SameIn(title, REGIONS.titleText);
+  let letters = 0;
+  let shown = 0;
+  title.ForEachIn(REGIONS.titleText, (x, y) => {
+    if (title.At(x, y) !== TEXT_COLOUR) return;
+    ++letters;
+    if (shot.At(x, y) === TEXT_COLOUR) ++shown;
+  });
+  return letters > 0 && shown === letters;
 }
 
 // The region's pixels that differ from the same frame without text (an empty
