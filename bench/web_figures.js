@@ -19,7 +19,8 @@ const UPDATE_WINDOW_MS = 14000;
 // The prompt shows on ticks 4 to 6 of every 7.
 const TICKS_PER_BLINK = 7;
 
-// Notes the time of the page's first WebGL draw, and counts animation frames.
+// Notes the time of the page's first WebGL draw, and counts the frames the
+// game draws: each starts by clearing the canvas.
 function RecordFrames() {
   const record = {firstDrawMs: null, frames: 0};
   window.vxFrameRecord = record;
@@ -32,12 +33,13 @@ function RecordFrames() {
       };
     }
   }
-  const request = window.requestAnimationFrame.bind(window);
-  window.requestAnimationFrame = (callback) =>
-    request((time) => {
+  for (const context of [WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
+    const clear = context.prototype.clear;
+    context.prototype.clear = function (...args) {
       ++record.frames;
-      callback(time);
-    });
+      return clear.apply(this, args);
+    };
+  }
 }
 
 function Median(values) {

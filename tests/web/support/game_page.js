@@ -42,6 +42,9 @@ class GamePage {
     });
     page.on('pageerror', (error) => this.problems.push(`page error: ${error.message}`));
     page.on('requestfailed', (request) => this.problems.push(`request failed: ${request.url()}`));
+    page.on('response', (response) => {
+      if (response.status() >= 400) this.problems.push(`HTTP ${response.status()} for ${response.url()}`);
+    });
   }
 
   async Load(navigate) {
