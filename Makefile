@@ -3,6 +3,8 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 STRESS_DIR ?= build-stress
 DEB_DIR ?= build-deb
+WEB_DIR ?= build-web
+WEB_PORT ?= 8000
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 # -noreset: the server would otherwise reset whenever its last client leaves,
@@ -16,7 +18,7 @@ WERROR = -DVX_WERROR=$(if $(CI),ON,OFF)
 MAKEFLAGS += --no-print-directory
 export JOBS
 
-.PHONY: run test build install deb bench test-sanitize test-stress test-fresh check-format fuzz clean
+.PHONY: run test build install deb web run-web bench test-sanitize test-stress test-fresh check-format fuzz clean
 
 run:
 	@tools/install-deps.sh build
@@ -53,6 +55,18 @@ deb:
 	@cd $(DEB_DIR) && cpack -G DEB > cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@mv $(DEB_DIR)/vorblin-tessels_*.deb .
 	@ls vorblin-tessels_*.deb
+
+# The browser's page: index.html, the program's .js and .wasm, and the .data
+# that holds the game's files (made by the native build's generator).
+web:
+	@tools/install-deps.sh web
+	@tools/build-web.sh $(WEB_DIR) $(BUILD_DIR)
+
+# Serves the page on this machine only; the server's request log is left out.
+run-web: web
+	@echo "Serving $(WEB_DIR)/ at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops it)"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR) > /dev/null 2>&1 || \
+	  { echo "The server could not start on port $(WEB_PORT); choose another with WEB_PORT=..." >&2; exit 1; }
 
 test:
 	@tools/install-deps.sh test
@@ -111,4 +125,4 @@ bench:
 	@cd $(BUILD_DIR) && $(XVFB) sh ../bench/run.sh
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(STRESS_DIR) $(DEB_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(STRESS_DIR) $(DEB_DIR) $(WEB_DIR)

@@ -28,6 +28,11 @@ void point_client_arrays(const gxtkVertex* vertices) {
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), &vertices[0].color);
 }
 
+// The bytes R, G, B, A read as one little-endian word, as 0xAARRGGBB.
+uint32_t ArgbFromRgba(uint32_t rgba) {
+    return (rgba & 0xFF00FF00u) | (rgba & 0xFFu) << 16 | (rgba >> 16 & 0xFFu);
+}
+
 }  // namespace
 
 GLFWwindow* gxtkHostWindow() {
@@ -242,6 +247,15 @@ void gxtkGraphics::DrawBatch() {
     if (primType == KIND_QUADS) {
         glDrawElements(GL_TRIANGLES, vertCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
     } else if (primType < KIND_QUADS) {
+#ifdef __EMSCRIPTEN__
+        // The browser's GL 1.x emulation reuses the shader of the last draw
+        // when only the mode changes, and that shader sets no point size:
+        // a change of client state makes it choose again.
+        if (primType == KIND_POINTS) {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+#endif
         glDrawArrays(SIMPLE_KIND_MODES[primType], 0, vertCount);
     } else {
         for (int first = 0; first < vertCount; first += primType)
@@ -367,12 +381,14 @@ int gxtkGraphics::ReadPixels(Array<int> pixels, int x, int y, int w, int h, int 
     int s = view.scale;
     size_t row_pixels = static_cast<size_t>(w) * s;
     std::vector<uint32_t> rows(row_pixels * h * s);
-    glReadPixels(view.x + x * s, ViewBottom() + (height - y - h) * s, w * s, h * s, GL_BGRA, GL_UNSIGNED_BYTE,
+    // RGBA is the one order every GL reads back, WebGL included.
+    glReadPixels(view.x + x * s, ViewBottom() + (height - y - h) * s, w * s, h * s, GL_RGBA, GL_UNSIGNED_BYTE,
                  rows.data());
     // GL rows run bottom-up.
     for (int i = 0; i < h; ++i) {
         const uint32_t* row = rows.data() + static_cast<size_t>((h - i) * s - 1) * row_pixels;
-        for (int c = 0; c < w; ++c) pixels[offset + i * pitch + c] = static_cast<int>(row[c * s]);
+        for (int c = 0; c < w; ++c)
+            pixels[offset + i * pitch + c] = static_cast<int>(ArgbFromRgba(row[c * s]));
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "host/platform.h"
+
 namespace {
 
 // More links in a row than any real set-up has: a loop.
@@ -91,7 +93,7 @@ int VxFileReplacement::Commit() {
         if (entry.exchanged) std::remove(entry.temporary.c_str());
     }
     SyncDirectories();
-    return -1;
+    return PersistSavedFiles() ? -1 : 0;
 }
 
 // A rename may reach the disk before the data it names: the data goes first.
@@ -107,7 +109,7 @@ bool VxFileReplacement::Prepare(const Entry& entry) const {
 bool VxFileReplacement::Place(Entry& entry) {
     const char* temporary = entry.temporary.c_str();
     const char* target = entry.target.c_str();
-    if (entry.existed && renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_EXCHANGE) == 0) {
+    if (entry.existed && ExchangeFiles(temporary, target)) {
         entry.placed = entry.exchanged = true;
         return true;
     }
@@ -118,7 +120,7 @@ bool VxFileReplacement::Place(Entry& entry) {
 
 void VxFileReplacement::TakeBack(Entry& entry) {
     if (entry.exchanged) {
-        renameat2(AT_FDCWD, entry.temporary.c_str(), AT_FDCWD, entry.target.c_str(), RENAME_EXCHANGE);
+        ExchangeFiles(entry.temporary.c_str(), entry.target.c_str());
     } else if (entry.placed && !entry.existed) {
         std::rename(entry.target.c_str(), entry.temporary.c_str());
     }

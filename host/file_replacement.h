@@ -31,6 +31,11 @@ public:
     // Puts every temporary in its file's place: all of them or none. Returns
     // -1 on success; otherwise the index, in the order of Add, of the file
     // that could not be replaced, with every file as it was before.
+    //
+    // In the browser the files then go to the site's storage together, in one
+    // transaction (PersistSavedFiles). When the storage refuses them, Commit
+    // returns 0: the stored files are all as they were, though the running
+    // program already reads the new ones.
     int Commit();
 
 private:

@@ -3,14 +3,12 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "host/input.h"
+#include "host/platform.h"
 #include "runtime/error.h"
 
 namespace {
@@ -21,15 +19,6 @@ constexpr int MAX_UPDATES_PER_FRAME = 4;
 constexpr char WINDOW_TITLE[] = "Vorblin Tessels";
 
 int GlfwBool(bool value) { return value ? GLFW_TRUE : GLFW_FALSE; }
-
-// Sleeps the whole duration even when signals interrupt the sleep.
-void SleepFor(double seconds) {
-    timespec request;
-    request.tv_sec = static_cast<time_t>(std::floor(seconds));
-    request.tv_nsec = static_cast<long>((seconds - std::trunc(seconds)) * 1e9);
-    timespec remaining;
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
-}
 
 void SetWindowHints(int flags) {
     glfwWindowHint(GLFW_RED_BITS, 8);
@@ -101,25 +90,24 @@ void VxGlfwGame::Run() {
         glfwSwapBuffers(window_);
         SleepUntilUpdateDue();
         if (suspended_) {
-            glfwWaitEvents();
+            WaitForWindowEvents();
         } else {
-            glfwPollEvents();
+            PollWindowEvents();
         }
+        FollowScreen();
         FollowFocus();
         if (!suspended_) RunUpdates();
     }
 }
 
 void VxGlfwGame::SleepUntilUpdateDue() {
-    if (next_update_time_ == 0) return;
-    double wait = next_update_time_ - glfwGetTime();
-    if (wait > 0) SleepFor(wait);
+    WaitBetweenFrames(next_update_time_ == 0 ? 0 : next_update_time_ - glfwGetTime());
 }
 
 // Focus loss counts only once the window has been focused: a window that
 // opens behind another one must not start the game suspended.
 void VxGlfwGame::FollowFocus() {
-    if (glfwGetWindowAttrib(window_, GLFW_FOCUSED)) {
+    if (WindowActive(window_)) {
         had_focus_ = true;
         if (suspended_) {
             ResumeGame();

@@ -27,6 +27,11 @@ struct VxGameView {
 // frame buffer, centred in it.
 VxGameView FitGameView(int width, int height, int framebuffer_width, int framebuffer_height);
 
+// Frame buffer pixels per window coordinate: 1 where window coordinates are
+// pixels (X11, the browser's canvas), more where the platform scales windows
+// itself. The caller passes the frame buffer width it has already read.
+int FramebufferPerWindowUnit(GLFWwindow* window, int framebuffer_width);
+
 class VxGlfwGame : public VxGame {
 public:
     VxGlfwGame();
@@ -69,8 +74,9 @@ public:
     // The game's units on the current frame buffer; scale 1 and no area
     // without a window.
     VxGameView GameView();
-    // Switches between the window and a borderless full screen at the current
-    // video mode of the window's monitor. Held keys are released first.
+    // Switches between the window and a full screen (on the desktop a
+    // borderless one at the current video mode of the window's monitor, in the
+    // browser the page's full screen). Held keys are released first.
     void ToggleFullScreen();
     bool FullScreen() const;
     // A cursor position in window coordinates, in game units, and back.
@@ -84,6 +90,9 @@ public:
 
 protected:
     void SleepUntilUpdateDue();
+    // Fits the frame buffer to a screen that changed outside GLFW's own
+    // notifications (the browser's page); nothing on the desktop.
+    void FollowScreen();
     void FollowFocus();
     void RunUpdates();
     GLFWwindow* CreateGameWindow(int width, int height, int flags);

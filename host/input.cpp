@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 
 #include "host/glfw_game.h"
+#include "host/platform.h"
 
 namespace {
 
@@ -170,13 +171,13 @@ int ControlCharacter(int code) {
 }
 
 void InstallInputCallbacks(GLFWwindow* window) {
-    glfwSetKeyCallback(window, OnKey);
-    glfwSetCharCallback(window, OnCharacter);
-    glfwSetMouseButtonCallback(window, OnMouseButton);
-    glfwSetScrollCallback(window, OnScroll);
-    glfwSetCursorPosCallback(window, OnCursorPosition);
-    glfwSetWindowCloseCallback(window, OnCloseRequest);
-    glfwSetWindowSizeCallback(window, OnWindowSize);
+    glfwSetKeyCallback(window, AtPoll<OnKey>);
+    glfwSetCharCallback(window, AtPoll<OnCharacter>);
+    glfwSetMouseButtonCallback(window, AtPoll<OnMouseButton>);
+    glfwSetScrollCallback(window, AtPoll<OnScroll>);
+    glfwSetCursorPosCallback(window, AtPoll<OnCursorPosition>);
+    glfwSetWindowCloseCallback(window, AtPoll<OnCloseRequest>);
+    glfwSetWindowSizeCallback(window, AtPoll<OnWindowSize>);
 }
 
 void VxGlfwGame::ReleaseHeldKeys() {

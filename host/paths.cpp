@@ -1,77 +1,18 @@
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
 #include "host/glfw_game.h"
+#include "host/platform.h"
 
-// Resolution of "talvex://" names beside the executable or in the player's
-// own directory, and opening URLs.
+// Resolution of "talvex://" names beside the program or in the place its
+// saved files go, and opening URLs.
 
-extern char** environ;
-
-namespace {
-
-constexpr int EXE_PATH_BYTES = 4096;
-constexpr char PLAYER_DIRECTORY_NAME[] = "vorblin-tessels";
-
-// The directory of the running executable, without the trailing "/". Without
-// it no data file can be found, so failing to read it stops the process.
-String ReadApplicationDirectory() {
-    char link[32];
-    std::snprintf(link, sizeof link, "/proc/%i/exe", static_cast<int>(getpid()));
-    char target[EXE_PATH_BYTES];
-    ssize_t count = readlink(link, target, sizeof target);
-    if (count < 0 || count >= EXE_PATH_BYTES) std::abort();
-    String path = String::From8Bit(target, static_cast<int>(count));
-    int slash = path.FindLast(String(U"/"));
-    if (slash < 0) std::abort();
-    return path.Slice(0, slash);
-}
-
-// An absolute path from the environment; relative ones are meaningless to a
-// program started from a desktop menu, so they count as unset.
-const char* AbsoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    return value && value[0] == '/' ? value : nullptr;
-}
-
-// $XDG_DATA_HOME/vorblin-tessels, or ~/.local/share/vorblin-tessels; empty
-// when neither variable gives a place, so that saving reports it cannot write.
-String PlayerDirectory() {
-    std::string base;
-    if (const char* data_home = AbsoluteFromEnvironment("XDG_DATA_HOME")) {
-        base = data_home;
-    } else if (const char* home = AbsoluteFromEnvironment("HOME")) {
-        base = std::string(home) + "/.local/share";
-    } else {
-        return String();
-    }
-    return String::From8Bit((base + "/" + PLAYER_DIRECTORY_NAME + "/").c_str());
-}
-
-}  // namespace
-
-// Decided once, so a table read at start is saved back to the same place. A
-// system-wide installation cannot take what a player saves; a build tree can,
-// and keeps everything beside the executable as it always has.
+// Decided once, so a table read at start is saved back to the same place.
 String VxGlfwGame::SavedDirectory() {
     if (saved_directory_.Length() > 0) return saved_directory_;
-    String data_directory = ResolvePath(String(U"talvex://data/"));
-    if (access(data_directory.To8Bit().c_str(), W_OK) == 0) {
-        saved_directory_ = data_directory;
-    } else {
-        saved_directory_ = PlayerDirectory();
-    }
+    saved_directory_ = SavedFilesDirectory(ResolvePath(String(U"talvex://data/")));
     return saved_directory_;
 }
 
 String VxGlfwGame::ResolvePath(const String& path) {
-    if (application_directory_.Length() == 0) application_directory_ = ReadApplicationDirectory();
+    if (application_directory_.Length() == 0) application_directory_ = ProgramDirectory();
     if (!path.StartsWith(String(U"talvex:"))) return path;
 
     const String data_prefix(U"talvex://data/");
@@ -97,14 +38,4 @@ String VxGlfwGame::ResolvePath(const String& path) {
     return String();
 }
 
-// The URL is handed to xdg-open as its one argument and never reaches a shell,
-// so quotes or semicolons in it cannot run commands.
-void VxGlfwGame::OpenUrl(const String& url) {
-    std::string program = "xdg-open";
-    std::string argument = url.To8Bit();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return;
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
+void VxGlfwGame::OpenUrl(const String& url) { OpenUrlInBrowser(url.To8Bit()); }

@@ -1,56 +1,18 @@
 // How the game's units meet the screen: whole-pixel scaling on high-density
-// desktops, the borderless full screen, and the view that both give the
-// frame buffer.
+// screens and the view that it and the full screen give the frame buffer.
+// Switching to the full screen is the platform's (host/desktop/, host/web/).
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/glfw_game.h"
+#include "host/platform.h"
 
-namespace {
-
-// Frame buffer pixels per window coordinate: 1 where window coordinates are
-// pixels (X11), more where the platform scales windows itself. Each size
-// query is a round trip to the X server, so the caller's frame buffer width
-// is reused.
 int FramebufferPerWindowUnit(GLFWwindow* window, int framebuffer_width) {
     int window_width = 0, window_height = 0;
     glfwGetWindowSize(window, &window_width, &window_height);
     return window_width > 0 ? std::max(1, framebuffer_width / window_width) : 1;
 }
-
-// Only whole scales keep every pixel of the art the same size; a desktop at
-// 1.5 keeps the window at its own size.
-int WholeContentScale(GLFWwindow* window) {
-    float x_scale = 1, y_scale = 1;
-    glfwGetWindowContentScale(window, &x_scale, &y_scale);
-    int whole = static_cast<int>(std::floor(std::min(x_scale, y_scale)));
-    int framebuffer_width = 0, framebuffer_height = 0;
-    glfwGetFramebufferSize(window, &framebuffer_width, &framebuffer_height);
-    return std::max(1, whole / FramebufferPerWindowUnit(window, framebuffer_width));
-}
-
-// The monitor that holds the window's centre; the primary one when none does.
-GLFWmonitor* MonitorOf(GLFWwindow* window) {
-    int x = 0, y = 0, width = 0, height = 0;
-    glfwGetWindowPos(window, &x, &y);
-    glfwGetWindowSize(window, &width, &height);
-    int centre_x = x + width / 2, centre_y = y + height / 2;
-    int count = 0;
-    GLFWmonitor** monitors = glfwGetMonitors(&count);
-    for (int i = 0; monitors && i < count; ++i) {
-        const GLFWvidmode* mode = glfwGetVideoMode(monitors[i]);
-        int left = 0, top = 0;
-        glfwGetMonitorPos(monitors[i], &left, &top);
-        bool inside = mode && centre_x >= left && centre_x < left + mode->width && centre_y >= top &&
-                      centre_y < top + mode->height;
-        if (inside) return monitors[i];
-    }
-    return glfwGetPrimaryMonitor();
-}
-
-}  // namespace
 
 VxGameView FitGameView(int width, int height, int framebuffer_width, int framebuffer_height) {
     int scale = 1;
@@ -85,27 +47,6 @@ void VxGlfwGame::PlaceWindow(GLFWwindow* window, int width, int height) {
     glfwSetWindowPos(window, (desktop_mode.width - pixel_width) / 2,
                      (desktop_mode.height - pixel_height) / 2);
 }
-
-// The window keeps its GL context across the switch, so textures stay valid.
-void VxGlfwGame::ToggleFullScreen() {
-    if (!window_) return;
-    // The switch can move the keyboard focus; a key held now might never
-    // report its release.
-    ReleaseHeldKeys();
-    if (FullScreen()) {
-        glfwSetWindowMonitor(window_, nullptr, windowed_x_, windowed_y_, window_width_ * window_scale_,
-                             window_height_ * window_scale_, GLFW_DONT_CARE);
-        return;
-    }
-    GLFWmonitor* monitor = MonitorOf(window_);
-    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
-    if (!mode) return;
-    glfwGetWindowPos(window_, &windowed_x_, &windowed_y_);
-    // The monitor's own mode: GLFW then changes no video mode.
-    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
-}
-
-bool VxGlfwGame::FullScreen() const { return window_ && glfwGetWindowMonitor(window_); }
 
 void VxGlfwGame::WindowToGame(double* x, double* y) {
     if (!window_) return;

@@ -29,16 +29,26 @@ struct is_gc_reference<gc_ref<T>> : std::true_type {};
 template <class T>
 struct is_gc_reference<Array<T>> : std::true_type {};
 
+// Where the elements of a buffer begin, given the bytes of its header and
+// length: the first multiple of 8 at or after them, so that elements stay
+// 8-byte aligned on every word size (32 on 64-bit, 24 on wasm32).
+constexpr int ArrayElementOffset(std::size_t header_and_length_bytes) {
+    return static_cast<int>((header_and_length_bytes + 7) & ~std::size_t{7});
+}
+
 template <class T>
 class Array {
 public:
     using Element = typename gc_storage<T>::type;
 
-    // The buffer: the collected header, the length in the header's last four
-    // bytes, then the elements inline at byte 32.
+    // The buffer: the collected header with the length in its tail, then the
+    // elements inline from the first multiple of 8 after it.
     class Rep final : public gc_object {
     public:
-        static constexpr int HEADER_BYTES = 32;
+        // Bytes of the header and the length together: 32 on 64-bit, where
+        // the length fills the header's tail padding, 20 on wasm32.
+        static constexpr int HeaderBytes() { return sizeof(Rep); }
+        static constexpr int ElementOffset() { return ArrayElementOffset(sizeof(Rep)); }
 
         static Rep* Empty() {
             static Rep empty{gc_object::static_tag{}};
@@ -47,8 +57,9 @@ public:
 
         static Rep* Create(int length) {
             // A length whose buffer size cannot be counted is a failed allocation.
-            if (length > (INT32_MAX - HEADER_BYTES) / static_cast<int>(sizeof(Element))) gc_out_of_memory();
-            void* block = gc_alloc(HEADER_BYTES + length * static_cast<int>(sizeof(Element)));
+            if (length > (INT32_MAX - ElementOffset()) / static_cast<int>(sizeof(Element)))
+                gc_out_of_memory();
+            void* block = gc_alloc(ElementOffset() + length * static_cast<int>(sizeof(Element)));
             Rep* rep = ::new (block) Rep(length);
             std::uninitialized_value_construct_n(rep->elements(), length);
             return rep;
@@ -64,7 +75,7 @@ public:
         }
 
         Element* elements() {
-            return reinterpret_cast<Element*>(reinterpret_cast<char*>(this) + HEADER_BYTES);
+            return reinterpret_cast<Element*>(reinterpret_cast<char*>(this) + ElementOffset());
         }
 
         int32_t length;
@@ -82,7 +93,11 @@ public:
             gc_mark_now(element.rep());
         }
     };
-    static_assert(sizeof(Rep) == Rep::HEADER_BYTES, "length must sit in the header's tail");
+    // The length adds no padding of its own: it fills the header's tail
+    // padding where there is some (64-bit) and follows the header otherwise.
+    static_assert(Rep::HeaderBytes() <= static_cast<int>(sizeof(gc_object) + sizeof(int32_t)),
+                  "length must sit in the header's tail");
+    static_assert(alignof(Element) <= 8, "gc_alloc's blocks are only 8-byte aligned");
 
     Array() : rep_(Rep::Empty()) {}
     explicit Array(int length) : rep_(length <= 0 ? Rep::Empty() : Rep::Create(length)) {}

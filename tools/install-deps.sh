@@ -3,7 +3,7 @@
 # directly as root, through sudo otherwise; without either it prints the
 # command to run as root and fails. apt-get's own lines go to a log file that
 # is named only when something fails.
-# Usage: install-deps.sh build|headless|test|package|package-check|bench|fuzz|fresh|screenshots|format
+# Usage: install-deps.sh build|headless|test|package|package-check|bench|fuzz|fresh|screenshots|format|web
 set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
@@ -13,6 +13,9 @@ tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-x
 browser_tests="chromium nodejs npm"
 # CPack reads the executable's libraries with file and dpkg-shlibdeps.
 package="file dpkg-dev"
+# The browser's build: emscripten (which runs on node), apt-get source's
+# unpacking of libogg and libvorbis (dpkg-dev), and the local web server.
+web="emscripten nodejs npm dpkg-dev python3"
 case "${1:-build}" in
   build) wanted="$build" purpose="to build the game" ;;
   headless) wanted="xvfb" purpose="to run the game without a display" ;;
@@ -25,22 +28,17 @@ case "${1:-build}" in
   fresh) wanted="debootstrap git" purpose="to make a fresh Debian root" ;;
   screenshots) wanted="$build xvfb xdotool imagemagick" purpose="for the screenshots" ;;
   format) wanted="git clang-format-14" purpose="to check the formatting" ;;
+  web) wanted="$build $web" purpose="to build the game for the browser" ;;
   *) echo "install-deps.sh: unknown set '$1'" >&2; exit 2 ;;
 esac
-
-# A package counts as installed when it is, or when an installed package
-# provides it: a nodejs from outside Debian brings its own npm and conflicts
-# with Debian's.
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
-  dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null | sed -n 's/^ii *|//p' | tr ',' '\n' |
-    sed 's/^ *//; s/ .*//' | grep -qx "$1"
-}
 
 missing=""
 count=0
 for package in $wanted; do
-  if ! installed "$package"; then
+  # A node.js from outside Debian brings its own npm, which Debian's package
+  # would conflict with.
+  [ "$package" = npm ] && command -v npm > /dev/null && continue
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $package"
     count=$((count + 1))
   fi

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/gc_check.h"
@@ -34,7 +35,37 @@ TEST(Array, NewArraysStartZeroOrEmpty) {
     for (const auto& object : objects) EXPECT_EQ(object.get(), nullptr);
     Array<String> texts(3);
     for (const String& text : texts) EXPECT_TRUE(text.SameBuffer(empty_string));
-    EXPECT_EQ(numbers.rep()->flags & ~7, 32 + 16);
+    EXPECT_EQ(numbers.rep()->flags & ~7, Array<int>::Rep::ElementOffset() + 16);
+}
+
+// The element offset rule on both word sizes this program runs on: the
+// 64-bit header and length (32 bytes) and the wasm32 ones (20 bytes).
+TEST(ArrayLayout, ElementsStartAtTheFirstMultipleOfEightAfterTheHeader) {
+    struct Case {
+        std::size_t header_bytes;
+        int offset;
+    };
+    for (Case c : {Case{32, 32}, Case{20, 24}, Case{24, 24}, Case{17, 24}}) {
+        EXPECT_EQ(ArrayElementOffset(c.header_bytes), c.offset) << c.header_bytes;
+    }
+}
+
+template <class T>
+class ArrayElementLayout : public testing::Test {};
+TYPED_TEST_SUITE(ArrayElementLayout, ElementTypes);
+
+// Every element type's buffer: elements 8-byte aligned right after the
+// header, and the block no larger than the header and elements need.
+TYPED_TEST(ArrayElementLayout, ElementsAreAlignedAndFollowTheHeader) {
+    using Rep = typename Array<TypeParam>::Rep;
+    Array<TypeParam> array(3);
+    auto* start = reinterpret_cast<const char*>(array.rep());
+    auto* elements = reinterpret_cast<const char*>(array.begin());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(elements) % 8, 0u);
+    EXPECT_EQ(elements - start, Rep::ElementOffset());
+    EXPECT_GE(Rep::ElementOffset(), Rep::HeaderBytes());
+    int needed = Rep::ElementOffset() + 3 * static_cast<int>(sizeof(typename Array<TypeParam>::Element));
+    EXPECT_EQ(array.rep()->flags & ~7, (needed + 7) & ~7);
 }
 
 std::vector<int> contents(const Array<int>& array) { return {array.begin(), array.end()}; }

@@ -1,0 +1,38 @@
+// The part of the browser's host that runs inside the program's module, before
+// the program: the site's storage as the saved files' directory, standard
+// input, and what the page may ask of the running program (the Module.vx...
+// functions). Linked with --pre-js.
+
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function() {
+    // The saved files (scores, state) live in the site's IndexedDB storage,
+    // read in before the program starts so its first reading of the table sees
+    // them. Storage the browser refuses (a private window, a blocked site)
+    // leaves the directory empty and the game runs on; saving then reports
+    // that it could not.
+    FS.mkdir('/saved');
+    FS.mount(IDBFS, {}, '/saved');
+    FS.chdir('/saved');
+    addRunDependency('saved files');
+    FS.syncfs(true, function(error) {
+        if (error) console.warn('Saved files not read: ' + error);
+        removeRunDependency('saved files');
+    });
+});
+
+// The debug prompt that follows a runtime error reads standard input; a page
+// has none, and the end of input ends the program with the error on the page.
+Module.stdin = function() { return null; };
+
+// Writes the saved files to the storage in one transaction: 1 when it took
+// them, 0 when it refused (full, unavailable).
+Module.vxWriteStorage = function() {
+    return new Promise(function(resolve) { FS.syncfs(false, function(error) { resolve(error ? 0 : 1); }); });
+};
+
+// The state of the game's audio context ("suspended" until the first key or
+// click, then "running"); "none" before the game opened its sound device.
+Module.vxAudioState = function() {
+    var context = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
+    return context ? context.state : 'none';
+};
