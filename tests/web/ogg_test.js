@@ -1,8 +1,8 @@
 // The browser build reads every Ogg file of the fuzz corpus as the desktop
-// does: the same length, channels and rate for a valid file, null for a
-// crafted one, and never hangs the page. The page's module exports the
-// loader's probe for this: vx_describe_sound_file(path) answers
-// "LENGTH CHANNELS HERTZ" or "null" for a file of its virtual file system.
+// does: the same length, channels and rate for a valid file, null for one
+// it refuses, and never hangs the page. The program's module offers the Ogg
+// reader to the page for this: Module.vxDescribeOggFile(bytes) answers
+// "LENGTH CHANNELS HERTZ" or "null".
 'use strict';
 
 const assert = require('assert/strict');
@@ -15,24 +15,16 @@ const {WithScenario} = require('./support/scenario');
 
 const FILE_TIMEOUT_MS = 10000;
 
-// Writes the bytes into the page's virtual file system and has its loader read them.
+// Has the program's Ogg reader read the bytes in the page.
 function DescribeInPage(game, name, bytes) {
-  const described = game.Evaluate(
-    (file, content) => {
-      const target = `/vx-corpus-${file}`;
-      Module.FS.writeFile(target, new Uint8Array(content));
-      return Module.ccall('vx_describe_sound_file', 'string', ['string'], [target]);
-    },
-    name,
-    [...bytes],
-  );
+  const described = game.Evaluate((content) => Module.vxDescribeOggFile(new Uint8Array(content)), [...bytes]);
   const hang = new Promise((resolve, reject) => {
     setTimeout(() => reject(new Error(`${name} took over ${FILE_TIMEOUT_MS} ms`)), FILE_TIMEOUT_MS).unref();
   });
   return Promise.race([described, hang]);
 }
 
-test("every Ogg file of the fuzz corpus reads as on the desktop, crafted ones as null", async () => {
+test('every Ogg file of the fuzz corpus reads as on the desktop, without hanging the page', async () => {
   const corpus = Required('VX_OGG_CORPUS');
   const desktop = DesktopSoundFiles(corpus);
   assert.ok(Object.values(desktop).includes('null'), 'the corpus has no file the desktop refuses');
