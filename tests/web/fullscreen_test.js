@@ -44,9 +44,9 @@ function BlackAround(shot) {
   return bands.every((band) => shot.AllColourIn(band, BLACK));
 }
 
-// The game's area at its own size, or null when it is not sharply scaled.
+// The game's area of a full-screen picture, still at its scale.
 function GameArea(shot) {
-  return shot.width === SCREEN[0] && shot.height === SCREEN[1] ? shot.Cropped(AREA).ShrunkBy(SCALE) : null;
+  return shot.width === SCREEN[0] && shot.height === SCREEN[1] ? shot.Cropped(AREA) : null;
 }
 
 for (const {name, keys} of KEY_SETS) {
@@ -62,13 +62,14 @@ for (const {name, keys} of KEY_SETS) {
         'the title at twice its size in full screen',
         (shot) => {
           const area = GameArea(shot);
-          return area !== null && ShowsPrompt(area);
+          return area !== null && ShowsPrompt(area.ShrunkBy(SCALE));
         },
         10000,
         () => game.PageShot(),
       );
       assert.ok(BlackAround(screen), 'something besides black around the game');
-      const area = GameArea(screen);
+      assert.equal(GameArea(screen).FirstMixedBlock(SCALE), null, 'a game pixel (x,y) that is not one colour');
+      const area = GameArea(screen).ShrunkBy(SCALE);
       for (const region of [{...REGIONS.whole, bottom: REGIONS.table.top}, {...REGIONS.whole, top: REGIONS.table.bottom}]) {
         assert.deepEqual(area.DifferencesIn(desktop, region).slice(0, 20), []);
       }

@@ -13,7 +13,10 @@ const {WithScenario} = require('./support/scenario');
 const {InkIn, REGIONS} = require('./support/screens');
 
 const NAME = 'abc';
-const SAVE_TIMEOUT_MS = 15000;
+const SAVE_TIMEOUT_MS = 5000;
+const NAME_ATTEMPTS = 3;
+// Longer than an update (1/12 s).
+const KEY_GAP_MS = 250;
 const GAMES = 3;
 
 // Plays games until one ends with points (a game can end without a cleared
@@ -39,16 +42,30 @@ async function SavedNames(game) {
   return key ? files[key] : null;
 }
 
-// Saving reaches the browser's storage a moment after Enter: the entry waits
-// for the well to settle, and the storage is written asynchronously.
-async function WaitForSavedName(game, name) {
+// Whether the names file in the page's storage starts with the name, polled
+// for a while: the entry waits for the well to settle, and the storage is
+// written asynchronously.
+async function NameSaved(game, name) {
   const deadline = Date.now() + SAVE_TIMEOUT_MS;
-  while (!((await SavedNames(game)) || '').startsWith(name)) {
-    if (Date.now() > deadline) {
-      throw new Error(`"${name}" was never saved; stored: ${JSON.stringify(await game.Evaluate(StoredFiles))}`);
-    }
+  while (Date.now() < deadline) {
+    if (((await SavedNames(game)) || '').startsWith(name)) return true;
     await Sleep(200);
   }
+  return false;
+}
+
+// Types the name and Enter, a key per update: the game takes one character
+// per update and drops the others of that update. A busy machine can still
+// run two updates in one frame, so a name that did not arrive whole is
+// erased and typed again.
+async function EnterName(game, name) {
+  for (let attempt = 0; attempt < NAME_ATTEMPTS; ++attempt) {
+    for (let i = 0; i < name.length; ++i) await game.Press('Backspace', {delay: KEY_GAP_MS});
+    await game.page.keyboard.type(name, {delay: KEY_GAP_MS});
+    await game.Press('Enter');
+    if (await NameSaved(game, name)) return;
+  }
+  throw new Error(`"${name}" was never saved; stored: ${JSON.stringify(await game.Evaluate(StoredFiles))}`);
 }
 
 test('a scored game saved under a name stays on the table after a reload and a browser restart', async () => {
@@ -57,9 +74,7 @@ test('a scored game saved under a name stays on the table after a reload and a b
     const game = await scenario.OpenGame(browser);
     await WaitForTitle(game);
     const emptyWell = await PlayAScoringGame(game);
-    await game.page.keyboard.type(NAME);
-    await game.Press('Enter');
-    await WaitForSavedName(game, NAME);
+    await EnterName(game, NAME);
     assert.deepEqual(game.problems, []);
 
     await game.Reload();

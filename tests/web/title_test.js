@@ -43,10 +43,9 @@ test('at a device pixel ratio of 2 the canvas has 480x960 pixels, each game pixe
     });
     assert.deepEqual(canvas, {pixels: '480x960', css: '240x480'});
     const shot = await game.WaitForFrame('the title with its prompt at twice the size', (frame) => {
-      const shrunk = frame.ShrunkBy(2);
-      return shrunk !== null && ShowsPrompt(shrunk);
+      return frame.width === 480 && ShowsPrompt(frame.ShrunkBy(2));
     });
-    assert.equal(`${shot.width}x${shot.height}`, '480x960');
+    assert.equal(shot.FirstMixedBlock(2), null, 'a game pixel (x,y) that is not one colour at twice the size');
     ExpectDesktopPixels(shot.ShrunkBy(2), desktop);
   });
 });

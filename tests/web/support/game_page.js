@@ -97,8 +97,8 @@ class GamePage {
     }
   }
 
-  Press(key) {
-    return this.page.keyboard.press(key);
+  Press(key, options) {
+    return this.page.keyboard.press(key, options);
   }
 
   // Holds the keys down together for ms milliseconds of real time.

@@ -65,20 +65,28 @@ class Picture {
     return all;
   }
 
-  // The picture at 1/factor of its size, one pixel per factor x factor block,
-  // or null when some block is not one colour (the scaling was not sharp).
+  // The first factor x factor block, in game pixels, whose pixels are not
+  // all one colour, as "x,y"; null when every block is one colour.
+  FirstMixedBlock(factor) {
+    for (let y = 0; y < this.height / factor; ++y) {
+      for (let x = 0; x < this.width / factor; ++x) {
+        const colour = this.At(x * factor, y * factor);
+        for (let i = 0; i < factor * factor; ++i) {
+          if (this.At(x * factor + (i % factor), y * factor + Math.floor(i / factor)) !== colour) return `${x},${y}`;
+        }
+      }
+    }
+    return null;
+  }
+
+  // The picture at 1/factor of its size, one pixel per factor x factor block
+  // (the block's top-left pixel).
   ShrunkBy(factor) {
     const width = this.width / factor;
     const height = this.height / factor;
     const pixels = new Uint32Array(width * height);
     for (let y = 0; y < height; ++y) {
-      for (let x = 0; x < width; ++x) {
-        const colour = this.At(x * factor, y * factor);
-        for (let i = 0; i < factor * factor; ++i) {
-          if (this.At(x * factor + (i % factor), y * factor + Math.floor(i / factor)) !== colour) return null;
-        }
-        pixels[y * width + x] = colour;
-      }
+      for (let x = 0; x < width; ++x) pixels[y * width + x] = this.At(x * factor, y * factor);
     }
     return new Picture(width, height, pixels);
   }
