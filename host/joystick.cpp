@@ -28,6 +28,13 @@ constexpr JoystickLayout LAYOUT_B = {{0, 65, 136, 2, 67, 137},
 constexpr JoystickLayout LAYOUT_C = {{0, 65, 134, 2, 67, 135},
                                      ButtonList({1, 2, 0, 3, 4, 5, 8, 9, 15, 12, 13, 14, 10, 11})};
 
+}  // namespace
+
+const JoystickLayout STANDARD_GAMEPAD_LAYOUT = {
+    {0, 65, 134, 2, 67, 135}, ButtonList({0, 1, 2, 3, 4, 5, 8, 9, 14, 12, 15, 13, 10, 11, 16})};
+
+namespace {
+
 float ReadAxis(const JoystickState& state, int index) {
     return index < state.axis_count ? state.axes[index] : 0.0f;
 }
@@ -79,7 +86,7 @@ bool MapJoystick(const float* axes, int axis_count, const unsigned char* buttons
                  Array<float> x, Array<float> y, Array<float> z, Array<bool> framework_buttons) {
     if (!axes || !buttons) return false;
     JoystickState state{axes, axis_count, buttons, button_count};
-    ApplyJoystickLayout(ChooseJoystickLayout(axis_count, button_count), state, x, y, z, framework_buttons);
+    ApplyJoystickLayout(PlatformJoystickLayout(axis_count, button_count), state, x, y, z, framework_buttons);
     return true;
 }
 

@@ -8,9 +8,6 @@ set -eu
 
 build="build-essential cmake pkg-config libglfw3-dev libgl-dev libopenal-dev libstb-dev libvorbis-dev"
 tests="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb xauth xdotool x11-xserver-utils desktop-file-utils appstream"
-# The browser build's tests drive Debian's chromium from Node; npm installs
-# puppeteer-core for them.
-browser_tests="chromium nodejs npm"
 # CPack reads the executable's libraries with file and dpkg-shlibdeps.
 package="file dpkg-dev"
 # The browser's build: emscripten (which runs on node), apt-get source's
@@ -19,7 +16,8 @@ web="emscripten nodejs npm dpkg-dev python3"
 case "${1:-build}" in
   build) wanted="$build" purpose="to build the game" ;;
   headless) wanted="xvfb" purpose="to run the game without a display" ;;
-  test) wanted="$build $tests $browser_tests" purpose="to build and run the tests" ;;
+  # The suite also builds the browser's page and plays it in a headless chromium.
+  test) wanted="$build $tests $web chromium" purpose="to build and run the tests" ;;
   package) wanted="$build $package" purpose="to build the Debian package" ;;
   package-check)
     wanted="$build $package lintian xvfb xauth xdotool imagemagick" purpose="to check the Debian package" ;;

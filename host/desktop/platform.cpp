@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "host/joystick.h"
+
 extern char** environ;
 
 namespace {
@@ -95,5 +97,10 @@ void WaitBetweenFrames(double seconds) {
 void PollWindowEvents() { glfwPollEvents(); }
 
 void WaitForWindowEvents() { glfwWaitEvents(); }
+
+// GLFW reports a pad's buttons as the pad numbers them.
+const JoystickLayout& PlatformJoystickLayout(int axis_count, int button_count) {
+    return ChooseJoystickLayout(axis_count, button_count);
+}
 
 bool WindowActive(GLFWwindow* window) { return glfwGetWindowAttrib(window, GLFW_FOCUSED); }

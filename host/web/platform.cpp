@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/joystick.h"
+
 namespace {
 
 // The page preloads the game's files into <this>/data.
@@ -78,5 +80,8 @@ void WaitForWindowEvents() {
     WaitUntilPageVisible();
     PollWindowEvents();
 }
+
+// The Gamepad API reports the pads a browser knows in its standard mapping.
+const JoystickLayout& PlatformJoystickLayout(int, int) { return STANDARD_GAMEPAD_LAYOUT; }
 
 bool WindowActive(GLFWwindow*) { return PageVisible() != 0; }

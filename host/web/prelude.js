@@ -3,13 +3,13 @@
 // input, and what the page may ask of the running program (the Module.vx...
 // functions). Linked with --pre-js.
 
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function() {
-    // The saved files (scores, state) live in the site's IndexedDB storage,
-    // read in before the program starts so its first reading of the table sees
-    // them. Storage the browser refuses (a private window, a blocked site)
-    // leaves the directory empty and the game runs on; saving then reports
-    // that it could not.
+// The saved files (scores, state) live in the site's IndexedDB storage, read
+// in before the program starts so that its first reading of the table sees
+// them; reading begins as the script arrives, while the program's code and
+// data are still loading. Storage the browser refuses (a private window, a
+// blocked site) leaves the directory empty and the game runs on; saving then
+// reports that it could not.
+Module.preInit = [].concat(Module.preInit || [], function() {
     FS.mkdir('/saved');
     FS.mount(IDBFS, {}, '/saved');
     FS.chdir('/saved');

@@ -35,17 +35,22 @@ target_include_directories(vx_stb_image PUBLIC ${VX_STB_INCLUDE})
 set(STB_LIBRARY vx_stb_image)
 
 # The page: our own index.html beside the program's .js, .wasm and the .data
-# that holds the game's files. Everything waits in the main loop through
-# ASYNCIFY; its saved stack needs room for an update that saves a file.
+# that holds the game's files. The main loop waits through ASYNCIFY; its
+# saved stack needs room for an update that waits on the storage. An exit
+# (a runtime error's end) ends the runtime, so the page hears of it and says
+# why.
 function(vx_add_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS
     "${VX_WEB_DIR}/prelude.js;${VX_GENERATED_ASSETS}")
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
-    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=1
     -lidbfs.js --pre-js ${VX_WEB_DIR}/prelude.js
     --preload-file ${CMAKE_BINARY_DIR}/data@/game/data)
+  # The page's icon is the program's own, at the size browsers show in tabs.
+  add_dependencies(${target} icons)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VX_WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VX_ICON_DIR}/32x32.png ${CMAKE_BINARY_DIR}/icon.png
     VERBATIM)
 endfunction()

@@ -1,8 +1,11 @@
-// The three joystick layouts on prepared GLFW axis and button arrays.
+// The joystick layouts on prepared GLFW axis and button arrays.
 #include "host/joystick.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -81,6 +84,38 @@ TEST(HostJoystickTest, ButtonAndAxisNumbersOutsideTheJoystickReadAsZero) {
     ApplyJoystickLayout(layout, JoystickState{axes, 2, buttons.data(), 4}, out.x, out.y, out.z, out.buttons);
     EXPECT_EQ(out.Axes(), (std::vector<float>{0.5f, 0.25f, 0.25f, 1, 0, 0}));
     EXPECT_EQ(out.Pressed(), (std::vector<int>{0, 1, 4, 5}));
+}
+
+// A browser's pad in the standard mapping plays like any other: its bottom
+// face button is A, start is start, its pad's arrows are the framework's,
+// and its triggers (buttons 6 and 7) are the z values.
+TEST(HostJoystickTest, TheStandardGamepadMappingReachesTheFrameworkButtons) {
+    struct Case {
+        const char* name;
+        std::vector<int> pressed;
+        std::vector<int> framework;
+    } cases[] = {
+        // Framework buttons: A 0, B 1, X 2, Y 3, LB 4, RB 5, back 6, start 7,
+        // left 8, up 9, right 10, down 11.
+        {"A and start", {0, 9}, {0, 7}},
+        {"the pad's up, down, left, right", {12, 13, 14, 15}, {9, 11, 8, 10}},
+        {"B, X, Y and the shoulders", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
+        {"back", {8}, {6}},
+    };
+    const float axes[4] = {0.25f, 0.5f, -0.75f, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> buttons = Buttons(17, std::initializer_list<int>());
+        for (int number : c.pressed) buttons[number] = GLFW_PRESS;
+        buttons[6] = GLFW_PRESS;
+        Mapped out;
+        ApplyJoystickLayout(STANDARD_GAMEPAD_LAYOUT, JoystickState{axes, 4, buttons.data(), 17}, out.x, out.y,
+                            out.z, out.buttons);
+        std::vector<int> expected = c.framework;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(out.Pressed(), expected);
+        EXPECT_EQ(out.Axes(), (std::vector<float>{0.25f, -0.5f, 1, -0.75f, -1, 0}));
+    }
 }
 
 }  // namespace
