@@ -15,7 +15,9 @@ test('the first key starts the audio context and the game plays its sounds', asy
   await WithScenario(async (scenario) => {
     const game = await scenario.Play({beforeLoad: [RecordAudio]});
     await WaitForTitle(game);
-    assert.match(await game.Text(), INVITATION);
+    // The page asks once the program has opened its sound device.
+    const invitation = (pattern) => new RegExp(pattern, 'i').test(document.body.innerText);
+    await game.WaitInPage('the invitation to press a key', invitation, undefined, INVITATION.source);
     assert.ok(!(await game.Evaluate(AudioContextStates)).includes('running'), 'sound before any key');
 
     await StartGame(game);
