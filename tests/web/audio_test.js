@@ -15,10 +15,12 @@ test('the first key starts the audio context and the game plays its sounds', asy
   await WithScenario(async (scenario) => {
     const game = await scenario.Play({beforeLoad: [RecordAudio]});
     await WaitForTitle(game);
-    // The page asks once the program has opened its sound device.
-    const invitation = (pattern) => new RegExp(pattern, 'i').test(document.body.innerText);
-    await game.WaitInPage('the invitation to press a key', invitation, undefined, INVITATION.source);
-    assert.ok(!(await game.Evaluate(AudioContextStates)).includes('running'), 'sound before any key');
+    // The page asks once the program has opened its sound device. Until the
+    // first key the test only peeks, as any other evaluation would count as
+    // the player's action.
+    await game.WaitToPeek('the invitation to press a key', `${INVITATION}.test(document.body.innerText)`);
+    const states = await game.Peek(`(${AudioContextStates})()`);
+    assert.ok(states.length > 0 && !states.includes('running'), `audio contexts ${states} before any key`);
 
     await StartGame(game);
     await game.WaitInPage('a running audio context', () =>

@@ -108,6 +108,28 @@ class GamePage {
     for (const key of keys) await this.page.keyboard.up(key);
   }
 
+  // Puppeteer runs every evaluation as if the user had acted on the page,
+  // which lets it start sound; this one is no such action.
+  async Peek(expression) {
+    if (!this.session) this.session = await this.page.createCDPSession();
+    const {result, exceptionDetails} = await this.session.send('Runtime.evaluate', {
+      expression,
+      returnByValue: true,
+      userGesture: false,
+    });
+    if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.text}`);
+    return result.value;
+  }
+
+  // Polls Peek(expression) until it is true.
+  async WaitToPeek(what, expression, timeoutMs = LOAD_TIMEOUT_MS) {
+    const deadline = Date.now() + timeoutMs;
+    while (!(await this.Peek(expression))) {
+      if (Date.now() > deadline) throw new Error(`the page never showed ${what}`);
+      await Sleep(POLL_MS);
+    }
+  }
+
   Evaluate(pageFunction, ...args) {
     return this.page.evaluate(pageFunction, ...args);
   }
