@@ -10,7 +10,6 @@ const path = require('path');
 const zlib = require('zlib');
 const {LaunchBrowser, ScratchDirectory} = require('../tests/web/support/browser');
 const {GamePage, ServeDirectory, Sleep} = require('../tests/web/support/game_page');
-const {ShowsPrompt} = require('../tests/web/support/screens');
 const {StartGame, WaitForTitle} = require('../tests/web/support/play');
 
 const FIRST_FRAME_ROUNDS = 7;
@@ -19,27 +18,48 @@ const UPDATE_WINDOW_MS = 14000;
 // The prompt shows on ticks 4 to 6 of every 7.
 const TICKS_PER_BLINK = 7;
 
-// Notes the time of the page's first WebGL draw, and counts the frames the
-// game draws: each starts by clearing the canvas.
+// Notes the time of the page's first WebGL draw and counts the frames the
+// game draws (each starts by clearing the canvas). While samplePrompt is set,
+// it also notes, for every frame the game hands to the browser (it waits on
+// a timer then), whether the frame shows the title's prompt: window
+// vxFrameRecord.prompt holds [time, shown] pairs.
 function RecordFrames() {
-  const record = {firstDrawMs: null, frames: 0};
+  const record = {firstDrawMs: null, frames: 0, samplePrompt: false, prompt: []};
   window.vxFrameRecord = record;
+  let drawn = null;
   for (const context of [WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
     for (const name of ['drawArrays', 'drawElements']) {
       const draw = context.prototype[name];
       context.prototype[name] = function (...args) {
         if (record.firstDrawMs === null) record.firstDrawMs = performance.now();
+        drawn = this;
         return draw.apply(this, args);
       };
     }
-  }
-  for (const context of [WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
     const clear = context.prototype.clear;
     context.prototype.clear = function (...args) {
       ++record.frames;
       return clear.apply(this, args);
     };
   }
+  // The prompt's band, rows 328 to 360 from the top of the 480-row canvas.
+  const band = {x: 0, y: 480 - 360, width: 240, height: 32};
+  const pixels = new Uint8Array(band.width * band.height * 4);
+  const white = () => {
+    for (let i = 0; i < pixels.length; i += 4) {
+      if (pixels[i] === 255 && pixels[i + 1] === 255 && pixels[i + 2] === 255) return true;
+    }
+    return false;
+  };
+  const setTimer = window.setTimeout;
+  window.setTimeout = function (...args) {
+    if (record.samplePrompt && drawn) {
+      drawn.readPixels(band.x, band.y, band.width, band.height, drawn.RGBA, drawn.UNSIGNED_BYTE, pixels);
+      record.prompt.push([performance.now(), white()]);
+    }
+    drawn = null;
+    return setTimer.apply(this, args);
+  };
 }
 
 function Median(values) {
@@ -96,22 +116,17 @@ async function ScriptMsPerFrame(game) {
 // Updates a second, from the prompt's blinks on the title: each time it
 // appears, 7 updates have passed.
 async function UpdatesPerSecond(game) {
-  let appearances = 0;
-  let shown = ShowsPrompt(await game.Shot());
-  let first = null;
-  let last = null;
-  const end = Date.now() + UPDATE_WINDOW_MS;
-  while (Date.now() < end) {
-    const now = ShowsPrompt(await game.Shot());
-    if (now && !shown) {
-      const at = Date.now();
-      if (first === null) first = at;
-      else ++appearances;
-      last = at;
-    }
-    shown = now;
-  }
-  return (appearances * TICKS_PER_BLINK * 1000) / (last - first);
+  await game.Evaluate(() => {
+    window.vxFrameRecord.samplePrompt = true;
+  });
+  await Sleep(UPDATE_WINDOW_MS);
+  const samples = await game.Evaluate(() => {
+    window.vxFrameRecord.samplePrompt = false;
+    return window.vxFrameRecord.prompt;
+  });
+  const appearances = samples.filter(([, shown], i) => shown && i > 0 && !samples[i - 1][1]).map(([at]) => at);
+  const blinks = appearances.length - 1;
+  return (blinks * TICKS_PER_BLINK * 1000) / (appearances[blinks] - appearances[0]);
 }
 
 async function Measure(directory) {
