@@ -82,7 +82,8 @@ test('a scored game saved under a name stays on the table after a reload and a b
     assert.match(await SavedNames(game), new RegExp(`^${NAME}`));
 
     const fresh = await scenario.Play();
-    assert.notEqual(await FirstEntryInk(fresh, emptyWell), reloaded, 'the saved entry looks like an empty one');
+    const notices = game.consoleLines.filter((line) => /not (read|saved)/i.test(line));
+    assert.notEqual(await FirstEntryInk(fresh, emptyWell), reloaded, `the reloaded table looks empty; ${notices}`);
 
     await scenario.CloseBrowser(browser);
     const restarted = await scenario.OpenGame(await scenario.Launch('player'));
