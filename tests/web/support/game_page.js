@@ -56,10 +56,12 @@ class GamePage {
     return this.Load(() => this.page.reload({waitUntil: 'load', timeout: LOAD_TIMEOUT_MS}));
   }
 
-  // The canvas as the screen shows it, in device pixels.
+  // The canvas as the screen shows it, in device pixels. Taken through the
+  // page, not the element: an element's screenshot first scrolls it into
+  // view by an evaluation, which counts as the player's action.
   async Shot() {
-    const bytes = await this.canvas.screenshot({type: 'png'});
-    return DecodePng(Buffer.from(bytes));
+    const clip = await this.canvas.boundingBox();
+    return DecodePng(Buffer.from(await this.page.screenshot({type: 'png', clip})));
   }
 
   // The whole tab as the screen shows it, in device pixels.
