@@ -59,15 +59,14 @@ for (const {name, keys} of KEY_SETS) {
       await PressTogether(game, keys);
       await game.WaitInPage('full screen', () => document.fullscreenElement !== null);
       const screen = await game.WaitForFrame(
-        'the title at twice its size in full screen',
+        'the title at twice its size in the middle of a black screen',
         (shot) => {
           const area = GameArea(shot);
-          return area !== null && ShowsPrompt(area.ShrunkBy(SCALE));
+          return area !== null && BlackAround(shot) && ShowsPrompt(area.ShrunkBy(SCALE));
         },
         10000,
         () => game.PageShot(),
       );
-      assert.ok(BlackAround(screen), 'something besides black around the game');
       assert.equal(GameArea(screen).FirstMixedBlock(SCALE), null, 'a game pixel (x,y) that is not one colour');
       const area = GameArea(screen).ShrunkBy(SCALE);
       for (const region of [{...REGIONS.whole, bottom: REGIONS.table.top}, {...REGIONS.whole, top: REGIONS.table.bottom}]) {
