@@ -6,10 +6,10 @@
 set -eu
 web="$1" native="$2"
 tools/build.sh "$native" make_assets "the asset generator" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-tools/build-web-vorbis.sh "$web/libs"
 # emscripten runs JavaScript tools with node; a node that is not Debian's own
 # finds Debian's JavaScript modules only through NODE_PATH.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+tools/build-web-vorbis.sh "$web/libs"
 toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
 tools/build.sh "$web" vorblin-tessels "the game for the browser" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DVX_ASSET_GENERATOR="$(pwd)/$native/tools/make_assets"

@@ -5,14 +5,23 @@
 
 // The saved files (scores, state) live in the site's IndexedDB storage, read
 // in before the program starts so that its first reading of the table sees
-// them; reading begins as the script arrives, while the program's code and
-// data are still loading. Storage the browser refuses (a private window, a
-// blocked site) leaves the directory empty and the game runs on; saving then
-// reports that it could not.
+// them. Storage the browser refuses (a private window, a blocked site) leaves
+// the directory empty and the game runs on; saving then reports that it
+// could not.
+//
+// Opening the database (slow on a new profile, where it is created) begins
+// as the script arrives, while the program's code and data still load; the
+// files can only be read into the file system once the program's memory
+// exists, just before it starts.
+var SAVED_DIRECTORY = '/saved';
 Module.preInit = [].concat(Module.preInit || [], function() {
-    FS.mkdir('/saved');
-    FS.mount(IDBFS, {}, '/saved');
-    FS.chdir('/saved');
+    addRunDependency('storage');
+    IDBFS.getDB(SAVED_DIRECTORY, function() { removeRunDependency('storage'); });
+});
+Module.preRun = [].concat(Module.preRun || [], function() {
+    FS.mkdir(SAVED_DIRECTORY);
+    FS.mount(IDBFS, {}, SAVED_DIRECTORY);
+    FS.chdir(SAVED_DIRECTORY);
     addRunDependency('saved files');
     FS.syncfs(true, function(error) {
         if (error) console.warn('Saved files not read: ' + error);
