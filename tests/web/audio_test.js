@@ -26,7 +26,9 @@ test('the first key starts the audio context and the game plays its sounds', asy
     await game.WaitInPage('a running audio context', () =>
       window.vxAudioRecord.contexts.some((context) => context.state === 'running'),
     );
-    assert.doesNotMatch(await game.Text(), INVITATION);
+    // The page follows the context's state a moment later.
+    const gone = (pattern) => !new RegExp(pattern, 'i').test(document.body.innerText);
+    await game.WaitInPage('the invitation gone', gone, undefined, INVITATION.source);
 
     // Space in play turns the piece, with a sound.
     const before = await game.Evaluate(() => window.vxAudioRecord.started);

@@ -47,9 +47,33 @@ class GamePage {
     });
   }
 
+  // Puppeteer's own element look-ups run in the page, and each counts as the
+  // player's action there, which would let the page start its sound early:
+  // the canvas is found through the DevTools protocol's DOM instead.
   async Load(navigate) {
     await navigate();
-    this.canvas = await this.page.waitForSelector('canvas', {timeout: LOAD_TIMEOUT_MS});
+    const deadline = Date.now() + LOAD_TIMEOUT_MS;
+    while (!(await this.CanvasClip())) {
+      if (Date.now() > deadline) throw new Error('the page shows no canvas');
+      await Sleep(POLL_MS);
+    }
+  }
+
+  async Session() {
+    if (!this.session) this.session = await this.page.createCDPSession();
+    return this.session;
+  }
+
+  // The canvas's rectangle in the page, or null while there is none.
+  async CanvasClip() {
+    const session = await this.Session();
+    const {root} = await session.send('DOM.getDocument', {depth: 0});
+    const {nodeId} = await session.send('DOM.querySelector', {nodeId: root.nodeId, selector: 'canvas'});
+    if (!nodeId) return null;
+    const box = await session.send('DOM.getBoxModel', {nodeId}).catch(() => null);
+    if (!box) return null;
+    const [left, top, right, , , bottom] = box.model.border;
+    return {x: left, y: top, width: right - left, height: bottom - top};
   }
 
   Reload() {
@@ -58,9 +82,9 @@ class GamePage {
 
   // The canvas as the screen shows it, in device pixels. Taken through the
   // page, not the element: an element's screenshot first scrolls it into
-  // view by an evaluation, which counts as the player's action.
+  // view by an evaluation.
   async Shot() {
-    const clip = await this.canvas.boundingBox();
+    const clip = await this.CanvasClip();
     return DecodePng(Buffer.from(await this.page.screenshot({type: 'png', clip})));
   }
 
@@ -113,8 +137,8 @@ class GamePage {
   // Puppeteer runs every evaluation as if the user had acted on the page,
   // which lets it start sound; this one is no such action.
   async Peek(expression) {
-    if (!this.session) this.session = await this.page.createCDPSession();
-    const {result, exceptionDetails} = await this.session.send('Runtime.evaluate', {
+    const session = await this.Session();
+    const {result, exceptionDetails} = await session.send('Runtime.evaluate', {
       expression,
       returnByValue: true,
       userGesture: false,
@@ -136,9 +160,6 @@ class GamePage {
     return this.page.evaluate(pageFunction, ...args);
   }
 
-  Text() {
-    return this.page.evaluate(() => document.body.innerText);
-  }
 }
 
 module.exports = {GamePage, ServeDirectory, WebBuildDirectory, Sleep};
