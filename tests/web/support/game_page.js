@@ -159,7 +159,6 @@ class GamePage {
   Evaluate(pageFunction, ...args) {
     return this.page.evaluate(pageFunction, ...args);
   }
-
 }
 
 module.exports = {GamePage, ServeDirectory, WebBuildDirectory, Sleep};
