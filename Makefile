@@ -68,9 +68,12 @@ run-web: web
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_DIR) > /dev/null 2>&1 || \
 	  { echo "The server could not start on port $(WEB_PORT); choose another with WEB_PORT=..." >&2; exit 1; }
 
-test:
+# The suite covers the browser's page too: the web build first, then CTest
+# runs the browser tests (label web) beside the others.
+test: web
 	@tools/install-deps.sh test
-	@tools/build.sh $(BUILD_DIR) all "the game and its tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR)
+	@tools/build.sh $(BUILD_DIR) all "the game and its tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(WERROR) \
+	  -DVX_WEB_DIR=$(abspath $(WEB_DIR))
 	@echo "Running the tests under Xvfb"
 	@cd $(BUILD_DIR) && $(XVFB) ctest --output-on-failure --no-tests=error -j $(JOBS)
 
