@@ -48,7 +48,7 @@ std::string FollowLinks(std::string path) {
 // link at the name beforehand.
 std::string RandomSuffix() {
     unsigned char bytes[SUFFIX_LENGTH];
-    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return std::string();
+    if (getentropy(bytes, sizeof bytes) != 0) return std::string();
     std::string suffix;
     for (unsigned char byte : bytes) suffix += SUFFIX_CHARS[byte % (sizeof SUFFIX_CHARS - 1)];
     return suffix;
