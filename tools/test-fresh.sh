@@ -145,6 +145,14 @@ echo "Unpacking a fresh copy of the root into $root"
 mkdir "$root"
 tar -C "$root" --numeric-owner -xf "$tarball"
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# A network whose HTTPS passes a proxy of its own has the proxy's authority
+# among this machine's local certificates; the root's ca-certificates takes
+# them in when the suite's packages bring it, so npm reaches its registry
+# there as it does here.
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$root/usr/local/share/ca-certificates"
+  cp -R /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+fi
 git_ clone --quiet --no-local --no-checkout "$repo" "$root$checkout_in_root"
 git_ -C "$root$checkout_in_root" checkout --quiet --detach "$commit"
 mount_system "$root"
