@@ -45,3 +45,23 @@ Module.vxAudioState = function() {
     var context = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
     return context ? context.state : 'none';
 };
+
+// What the program's Ogg reader makes of the file of these bytes (a
+// Uint8Array): "LENGTH CHANNELS HERTZ", or "null" when it refuses it. The
+// bytes pass through a temporary file of the page's own file system. ccall
+// would take the main loop's waiting stack for a call of its own gone
+// asynchronous and never answer, so the export is called directly.
+Module.vxDescribeOggFile = function(bytes) {
+    var path = '/tmp/vx-described.ogg';
+    FS.writeFile(path, bytes);
+    var stack = stackSave();
+    try {
+        var size = lengthBytesUTF8(path) + 1;
+        var cPath = stackAlloc(size);
+        stringToUTF8(path, cPath, size);
+        return UTF8ToString(Module._vx_describe_ogg_file(cPath));
+    } finally {
+        stackRestore(stack);
+        FS.unlink(path);
+    }
+};
