@@ -41,7 +41,7 @@ set(STB_LIBRARY vx_stb_image)
 # why. Beside main, the page may call the Ogg reader (ogg_probe.cpp).
 function(vx_add_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS
-    "${VX_WEB_DIR}/prelude.js;${VX_GENERATED_ASSETS}")
+    "${VX_WEB_DIR}/prelude.js;${VX_WEB_DIR}/index.html;${VX_GENERATED_ASSETS}")
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=1
