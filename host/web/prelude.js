@@ -29,6 +29,13 @@ Module.preRun = [].concat(Module.preRun || [], function() {
     });
 });
 
+// The page leaves the full screen at the game's key or the browser's own
+// (Esc): the canvas takes its window's size at once, not at the program's
+// next frame, so the page never lays out a canvas of the screen's size.
+document.addEventListener('fullscreenchange', function() {
+    if (!document.fullscreenElement && Module.vxSizeWindowedCanvas) Module.vxSizeWindowedCanvas();
+});
+
 // The debug prompt that follows a runtime error reads standard input; a page
 // has none, and the end of input ends the program with the error on the page.
 Module.stdin = function() { return null; };
