@@ -54,13 +54,16 @@ void DrawBirds() {
 }
 
 // Horizontal lines shade from magenta at the top to light blue at the
-// bottom; the vertical lines take the last shade.
+// bottom; the vertical lines take the last shade. Each line is a rectangle
+// one unit wide: the ends of a line drawn as a line sit on pixel centres,
+// where GLs differ (and Mesa with the position) on whether they are drawn,
+// while a rectangle's pixels are the same on every GL and at every scale.
 void DrawGrid() {
     for (int i = 0; i <= WELL_ROWS; ++i) {
         SetColor(255 - 16 * i, 16 * i, 255);
-        DrawLine(0, TILE_SIZE * i, WELL_WIDTH, TILE_SIZE * i);
+        DrawRect(0, TILE_SIZE * i, WELL_WIDTH, 1);
     }
-    for (int j = 0; j <= WELL_COLUMNS; ++j) DrawLine(TILE_SIZE * j, 0, TILE_SIZE * j, WELL_HEIGHT);
+    for (int j = 0; j <= WELL_COLUMNS; ++j) DrawRect(TILE_SIZE * j, 0, 1, WELL_HEIGHT);
 }
 
 void DrawBoard() {

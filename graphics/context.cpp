@@ -182,3 +182,8 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     ValidateMatrix();
     renderDevice->DrawLine(x1, y1, x2, y2);
 }
+
+void DrawRect(float x, float y, float w, float h) {
+    ValidateMatrix();
+    renderDevice->DrawRect(x, y, w, h);
+}

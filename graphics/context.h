@@ -84,3 +84,4 @@ void Clear(float r, float g, float b);
 void Clear(int rgb);
 void Clear(c_Color* color);
 void DrawLine(float x1, float y1, float x2, float y2);
+void DrawRect(float x, float y, float w, float h);

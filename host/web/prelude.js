@@ -29,6 +29,13 @@ Module.preRun = [].concat(Module.preRun || [], function() {
     });
 });
 
+// The page leaves the full screen at the game's key or the browser's own
+// (Esc): the canvas takes its window's size at once, not at the program's
+// next frame, so the page never lays out a canvas of the screen's size.
+document.addEventListener('fullscreenchange', function() {
+    if (!document.fullscreenElement && Module.vxSizeWindowedCanvas) Module.vxSizeWindowedCanvas();
+});
+
 // The debug prompt that follows a runtime error reads standard input; a page
 // has none, and the end of input ends the program with the error on the page.
 Module.stdin = function() { return null; };
@@ -44,4 +51,24 @@ Module.vxWriteStorage = function() {
 Module.vxAudioState = function() {
     var context = typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx : null;
     return context ? context.state : 'none';
+};
+
+// What the program's Ogg reader makes of the file of these bytes (a
+// Uint8Array): "LENGTH CHANNELS HERTZ", or "null" when it refuses it. The
+// bytes pass through a temporary file of the page's own file system. ccall
+// would take the main loop's waiting stack for a call of its own gone
+// asynchronous and never answer, so the export is called directly.
+Module.vxDescribeOggFile = function(bytes) {
+    var path = '/tmp/vx-described.ogg';
+    FS.writeFile(path, bytes);
+    var stack = stackSave();
+    try {
+        var size = lengthBytesUTF8(path) + 1;
+        var cPath = stackAlloc(size);
+        stringToUTF8(path, cPath, size);
+        return UTF8ToString(Module._vx_describe_ogg_file(cPath));
+    } finally {
+        stackRestore(stack);
+        FS.unlink(path);
+    }
 };

@@ -36,18 +36,23 @@ EM_JS(void, ReadCanvasScreenPixels, (int* width, int* height), {
     HEAP32[height >> 2] = Math.floor(box.height * window.devicePixelRatio);
 });
 
-// Pixels of the canvas, shown at one device pixel each.
+// Pixels of the canvas, shown at one device pixel each. The page takes the
+// window's sizing back at once when it leaves the full screen (prelude.js).
 EM_JS(void, SizeCanvas, (GLFWwindow* glfw_window, int width, int height), {
-    var canvas = Module.canvas;
-    if (canvas.width !== width) canvas.width = width;
-    if (canvas.height !== height) canvas.height = height;
-    canvas.style.width = width / window.devicePixelRatio + "px";
-    canvas.style.height = height / window.devicePixelRatio + "px";
-    var record = GLFW.WindowFromId(glfw_window);
-    if (record) {
-        record.width = width;
-        record.height = height;
-    }
+    var size = function() {
+        var canvas = Module.canvas;
+        if (canvas.width !== width) canvas.width = width;
+        if (canvas.height !== height) canvas.height = height;
+        canvas.style.width = width / window.devicePixelRatio + "px";
+        canvas.style.height = height / window.devicePixelRatio + "px";
+        var record = GLFW.WindowFromId(glfw_window);
+        if (record) {
+            record.width = width;
+            record.height = height;
+        }
+    };
+    size();
+    if (!document.fullscreenElement) Module.vxSizeWindowedCanvas = size;
 });
 // clang-format on
 

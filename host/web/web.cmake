@@ -38,14 +38,14 @@ set(STB_LIBRARY vx_stb_image)
 # that holds the game's files. The main loop waits through ASYNCIFY; its
 # saved stack needs room for an update that waits on the storage. An exit
 # (a runtime error's end) ends the runtime, so the page hears of it and says
-# why.
+# why. Beside main, the page may call the Ogg reader (ogg_probe.cpp).
 function(vx_add_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX .js LINK_DEPENDS
-    "${VX_WEB_DIR}/prelude.js;${VX_GENERATED_ASSETS}")
+    "${VX_WEB_DIR}/prelude.js;${VX_WEB_DIR}/index.html;${VX_GENERATED_ASSETS}")
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=1
-    -lidbfs.js --pre-js ${VX_WEB_DIR}/prelude.js
+    -lidbfs.js --pre-js ${VX_WEB_DIR}/prelude.js -sEXPORTED_FUNCTIONS=_main,_vx_describe_ogg_file
     --preload-file ${CMAKE_BINARY_DIR}/data@/game/data)
   # The page's icon is the program's own, at the size browsers show in tabs.
   add_dependencies(${target} icons)

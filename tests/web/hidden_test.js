@@ -1,5 +1,7 @@
 // A hidden tab suspends the game: nothing moves, no sound starts and the page
-// costs next to no CPU until the tab shows again, when the game goes on.
+// costs next to no CPU while it is hidden. As after any focus loss, the game
+// then waits, paused, for the player's resume key, and goes on from where it
+// stopped.
 'use strict';
 
 const assert = require('assert/strict');
@@ -15,14 +17,29 @@ const HIDDEN_MS = 3000;
 // fall 5 rows while hidden. A game that keeps its loop running while hidden
 // (a busy wait) spends the whole time in script.
 const MOST_SCRIPT_SECONDS_HIDDEN = 0.3;
+// The paused screen and the countdown after the resume key are drawn where
+// the piece's column runs below its row: only once the game runs again does
+// the column show the piece as its lowest tile. The countdown takes a second.
+const RESUME_TIMEOUT_MS = 5000;
 
 async function ScriptSeconds(session) {
   const {metrics} = await session.send('Performance.getMetrics');
   return metrics.find((metric) => metric.name === 'ScriptDuration').value;
 }
 
-async function PieceRow(game, emptyWell) {
-  return LowestTileRow(await game.Shot(), emptyWell, PIECE_COLUMN);
+// Resumes the paused game; resolves to the row where the piece shows again,
+// which is at most `atMost` unless it fell while the game was away.
+async function ResumeAtRow(game, emptyWell, atMost) {
+  await game.Press('Escape');
+  const shot = await game.WaitForFrame(
+    `the game going on with its piece at row ${atMost} or above`,
+    (frame) => {
+      const row = LowestTileRow(frame, emptyWell, PIECE_COLUMN);
+      return row >= 0 && row <= atMost;
+    },
+    RESUME_TIMEOUT_MS,
+  );
+  return LowestTileRow(shot, emptyWell, PIECE_COLUMN);
 }
 
 async function WaitForPieceRow(game, emptyWell, atLeast) {
@@ -32,7 +49,7 @@ async function WaitForPieceRow(game, emptyWell, atLeast) {
   return LowestTileRow(shot, emptyWell, PIECE_COLUMN);
 }
 
-test('a hidden tab stops the game, its sounds and its script until it shows again', async () => {
+test('a hidden tab stops the game, its sounds and its script; the resume key takes the game on from where it was', async () => {
   await WithScenario(async (scenario) => {
     const game = await scenario.Play({beforeLoad: [ControlVisibility, RecordAudio]});
     const {emptyWell} = await StartGame(game);
@@ -45,15 +62,13 @@ test('a hidden tab stops the game, its sounds and its script until it shows agai
     const scriptBefore = await ScriptSeconds(session);
     await Sleep(HIDDEN_MS);
     const hiddenScript = (await ScriptSeconds(session)) - scriptBefore;
-    const hiddenRow = await PieceRow(game, emptyWell);
     const startedHidden = await game.Evaluate(() => window.vxAudioRecord.started);
     await game.Evaluate(() => window.vxTestHide(false));
 
-    assert.ok(hiddenRow <= rowBefore + 1, `the piece fell from row ${rowBefore} to ${hiddenRow} while hidden`);
     assert.ok(hiddenScript < MOST_SCRIPT_SECONDS_HIDDEN, `${hiddenScript} s of script in ${HIDDEN_MS} ms hidden`);
     assert.equal(startedHidden, startedBefore, 'sounds started while hidden');
-
-    await WaitForPieceRow(game, emptyWell, hiddenRow + 2);
+    const rowAfter = await ResumeAtRow(game, emptyWell, rowBefore + 1);
+    await WaitForPieceRow(game, emptyWell, rowAfter + 2);
     assert.deepEqual(game.problems, []);
   });
 });
@@ -70,8 +85,7 @@ test("the browser's own hiding of a tab for another one suspends the game and gi
     assert.equal(await game.Evaluate(() => document.visibilityState), 'hidden');
     await Sleep(HIDDEN_MS);
     await game.page.bringToFront();
-    const rowAfter = await PieceRow(game, emptyWell);
-    assert.ok(rowAfter <= rowBefore + 1, `the piece fell from row ${rowBefore} to ${rowAfter} while hidden`);
+    const rowAfter = await ResumeAtRow(game, emptyWell, rowBefore + 1);
     await WaitForPieceRow(game, emptyWell, rowAfter + 2);
     assert.deepEqual(game.problems, []);
   });
