@@ -49,8 +49,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 std::string Quoted(std::string_view value) {
-    if (value.size() <= QUOTED_VALUE_LENGTH) return "\"" + std::string(value) + "\"";
-    return "\"" + std::string(value.substr(0, QUOTED_VALUE_LENGTH)) + "...\"";
+    std::string quoted = "\"";
+    quoted += value.substr(0, QUOTED_VALUE_LENGTH);
+    if (value.size() > QUOTED_VALUE_LENGTH) quoted += "...";
+    return quoted + "\"";
 }
 
 void Report(Reader& reader, int line, const std::string& text) {
