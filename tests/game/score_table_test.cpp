@@ -20,6 +20,7 @@
 #include "game/my_app.h"
 #include "game/rules.h"
 #include "host/game.h"
+#include "tests/support/data_dir_host.h"
 #include "host/key_codes.h"
 #include "io/stream.h"
 #include "tests/game/well_picture.h"
@@ -30,46 +31,28 @@ namespace {
 constexpr char NAMES_FILE[] = "score_names.dat";
 constexpr char SCORES_FILE[] = "score_data.dat";
 
-// The real host's file operations over a data directory of the test's choice,
-// which takes the saved files too, as a writable one does.
-class ScratchHost : public VxGame {
-public:
-    explicit ScratchHost(std::string data_dir) : data_dir_(std::move(data_dir)) {}
-    String ResolvePath(const String& path) override {
-        for (const String& prefix : {String(U"talvex://data/"), String(U"talvex://saved/")}) {
-            if (path.StartsWith(prefix)) {
-                return String::From8Bit(data_dir_.c_str()) + String(U"/") + path.Slice(prefix.Length());
-            }
-        }
-        return path;
-    }
-
-private:
-    std::string data_dir_;
-};
-
 std::string Utf8(const String& text) { return text.ToUtf8(); }
 
 // The same over a full disk: every file opened for writing fails every write.
-class FullDiskHost : public ScratchHost {
+class FullDiskHost : public DataDirHost {
 public:
-    using ScratchHost::ScratchHost;
+    using DataDirHost::DataDirHost;
     FILE* OpenFile(const String& path, const String& mode) override {
         if (mode.Contains(String(U"w"))) return std::fopen("/dev/full", "wb");
-        return ScratchHost::OpenFile(path, mode);
+        return DataDirHost::OpenFile(path, mode);
     }
 };
 
 class ScoreTableTest : public testing::Test {
 protected:
     // Reads the files present now, as the program does at start, and fills the table.
-    void StartProgram(std::unique_ptr<ScratchHost> host) {
+    void StartProgram(std::unique_ptr<DataDirHost> host) {
         host_ = std::move(host);
         InitGameGlobals();
         inputDevice = new c_InputDevice;
         FillScoreTable();
     }
-    void StartProgram(const std::string& data_dir) { StartProgram(std::make_unique<ScratchHost>(data_dir)); }
+    void StartProgram(const std::string& data_dir) { StartProgram(std::make_unique<DataDirHost>(data_dir)); }
     void StartProgram() { StartProgram(data_.Path()); }
 
     // What a save may leave beside the table: the lock, which stays.
@@ -114,7 +97,7 @@ protected:
     }
 
     ScratchDir data_;
-    std::unique_ptr<ScratchHost> host_;
+    std::unique_ptr<DataDirHost> host_;
 };
 
 const char FULL_NAMES[] = "aaabbbcccdddeeefffggghhhiiijjj";

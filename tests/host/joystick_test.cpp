@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/input_device.h"
 #include "tests/host/glfw_fixture.h"
 #include "tests/support/fake_joysticks.h"
 
@@ -125,22 +126,6 @@ TEST(HostJoystickTest, TheStandardGamepadMappingReachesTheFrameworkButtons) {
 }  // namespace
 
 namespace {
-
-// The framework's button numbers, which the game knows as JOY_A and so on.
-enum FrameworkButton {
-    JOY_A = 0,
-    JOY_B = 1,
-    JOY_X = 2,
-    JOY_Y = 3,
-    JOY_LB = 4,
-    JOY_RB = 5,
-    JOY_BACK = 6,
-    JOY_START = 7,
-    JOY_LEFT = 8,
-    JOY_UP = 9,
-    JOY_RIGHT = 10,
-    JOY_DOWN = 11,
-};
 
 // Joysticks read through the host's JoystickReader, and plugged in and out
 // through the entry point of GLFW's joystick callback, over fake GLFW state.

@@ -15,6 +15,7 @@
 #include "game/my_app.h"
 #include "game/score_table.h"
 #include "host/game.h"
+#include "tests/support/data_dir_host.h"
 #include "tests/reliability/game_process.h"
 #include "tests/support/call_seam.h"
 #include "tests/support/x11_window.h"
@@ -29,30 +30,12 @@ constexpr int EXIT_TIMEOUT_MS = 10000;
 const std::string OLD_NAMES = "aaabbb";
 const std::string OLD_SCORES = "0090000800";
 
-// The host's file operations over an installation's data directory, which
-// takes the saved files as a build tree's does.
-class InstallHost : public VxGame {
-public:
-    explicit InstallHost(std::string data_dir) : data_dir_(std::move(data_dir)) {}
-    String ResolvePath(const String& path) override {
-        for (const String& prefix : {String(U"talvex://data/"), String(U"talvex://saved/")}) {
-            if (path.StartsWith(prefix)) {
-                return String::From8Bit(data_dir_.c_str()) + String(U"/") + path.Slice(prefix.Length());
-            }
-        }
-        return path;
-    }
-
-private:
-    std::string data_dir_;
-};
-
 // Saves a new entry with the game's code in a child process that dies right
 // before the n-th call of a file-system function; the child's exit status.
 int SaveDyingAt(const std::string& data_dir, const char* function, int n) {
     pid_t child = fork();
     if (child == 0) {
-        InstallHost host(data_dir);
+        DataDirHost host(data_dir);
         InitGameGlobals();
         FillScoreTable();
         playerName = String(U"xyz");
