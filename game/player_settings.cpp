@@ -1,8 +1,6 @@
 #include "game/player_settings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "audio/audio_device.h"
@@ -18,7 +16,7 @@ namespace {
 constexpr char32_t CONFIG_DIRECTORY[] = U"talvex://config/";
 constexpr char32_t SETTINGS_FILE[] = U"talvex://config/settings.conf";
 // Far beyond any file the game writes; a larger one is read only this far.
-constexpr std::streamsize MAX_SETTINGS_BYTES = 1 << 16;
+constexpr size_t MAX_SETTINGS_BYTES = 1 << 16;
 
 // The window's state as last seen, so that only the host's own switches are
 // recorded: a full screen the monitor refused must not overwrite the wish.
@@ -36,10 +34,13 @@ std::string FileSystemPath(const char32_t* name) { return vx_game->ResolvePath(S
 std::string ReadSettingsText() {
     std::string path = FileSystemPath(SETTINGS_FILE);
     if (path.empty()) return std::string();
-    std::ifstream in(path, std::ios::binary);
+    // stdio rather than a file stream: the browser's build would otherwise
+    // carry the whole stream library for this one read.
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return std::string();
     std::string text(MAX_SETTINGS_BYTES, '\0');
-    in.read(text.data(), MAX_SETTINGS_BYTES);
-    text.resize(static_cast<size_t>(in.gcount()));
+    text.resize(std::fread(text.data(), 1, MAX_SETTINGS_BYTES, file));
+    std::fclose(file);
     return text;
 }
 
