@@ -20,10 +20,10 @@
 #include "game/my_app.h"
 #include "game/rules.h"
 #include "host/game.h"
-#include "tests/support/data_dir_host.h"
 #include "host/key_codes.h"
 #include "io/stream.h"
 #include "tests/game/well_picture.h"
+#include "tests/support/data_dir_host.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "game/my_app.h"
 #include "game/score_table.h"
 #include "host/game.h"
-#include "tests/support/data_dir_host.h"
 #include "tests/reliability/game_process.h"
 #include "tests/support/call_seam.h"
+#include "tests/support/data_dir_host.h"
 #include "tests/support/x11_window.h"
 
 namespace {
