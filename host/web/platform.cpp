@@ -8,7 +8,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <utility>
 #include <vector>
